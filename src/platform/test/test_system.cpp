@@ -1,0 +1,32 @@
+#include "platform/test/platform_test.h"
+
+static uint32_t testTicks;
+static uint32_t testDelays;
+static bool testInitDone;
+
+bool platInit() {
+    testInitDone = true;
+    return true;
+}
+
+void platQuit() { testInitDone = false; }
+
+const char *platGetError() { return "test platform"; }
+
+uint32_t platGetTicks() { return testTicks; }
+
+void platDelay(uint32_t ms) {
+    testTicks += ms;
+    testDelays++;
+}
+
+void testPlatSetTicks(uint32_t ticks) { testTicks = ticks; }
+
+void testPlatAdvance(uint32_t ms) { testTicks += ms; }
+
+uint32_t testPlatDelayCount() { return testDelays; }
+
+void testPlatResetClock() {
+    testTicks = 0;
+    testDelays = 0;
+}
