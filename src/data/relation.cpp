@@ -1,0 +1,375 @@
+#include "data/relation.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "base/disk.h"
+#include "base/memory.h"
+#include "data/dataappl.h"
+
+RelationTable *RelationList;
+
+uint32_t (*CompareKey)(void *a, void *b);
+void *(*EncodeKey)(const char *text);
+char *(*DecodeKey)(void *key);
+
+static RelationTable *relFind(RelationId id) {
+    for (RelationTable *t = RelationList; t; t = t->next)
+        if (t->id == id) return t;
+    return nullptr;
+}
+
+static bool relSame(void *a, void *b) {
+    return CompareKey ? CompareKey(a, b) != 0 : a == b;
+}
+
+static RelationPair *relFindPair(RelationTable *t, void *left, void *right) {
+    for (RelationPair *p = t->pairs; p; p = p->next)
+        if (relSame(p->left, left) && relSame(p->right, right)) return p;
+    return nullptr;
+}
+
+static RelationPair *relPushPair(RelationTable *t, void *left, void *right, uint32_t parameter) {
+    RelationPair *p = static_cast<RelationPair *>(HXAllocMem(sizeof(RelationPair), 1));
+    if (!p) return nullptr;
+    p->left = left;
+    p->right = right;
+    p->parameter = parameter;
+    p->next = t->pairs;
+    t->pairs = p;
+    return p;
+}
+
+static void relFreePairs(RelationTable *t) {
+    RelationPair *p = t->pairs;
+    while (p) {
+        RelationPair *next = p->next;
+        HXFreeMem(p, sizeof(RelationPair));
+        p = next;
+    }
+    t->pairs = nullptr;
+}
+
+RelationId AddRelation(RelationId id) {
+    if (relFind(id)) return 0;
+    RelationTable *t = static_cast<RelationTable *>(HXAllocMem(sizeof(RelationTable), 1));
+    if (!t) return 0;
+    t->id = id;
+    t->pairs = nullptr;
+    t->next = RelationList;
+    RelationList = t;
+    return id;
+}
+
+RelationId RemRelation(RelationId id) {
+    for (RelationTable **link = &RelationList; *link; link = &(*link)->next) {
+        RelationTable *t = *link;
+        if (t->id != id) continue;
+        *link = t->next;
+        relFreePairs(t);
+        HXFreeMem(t, sizeof(RelationTable));
+        return id;
+    }
+    return 0;
+}
+
+// (offset, offset + size], size 0 without an upper bound, summed wide.
+static bool relInRange(RelationId id, uint32_t offset, uint32_t size) {
+    return id > offset && (size == 0 || uint64_t(id) <= uint64_t(offset) + size);
+}
+
+void RemRelations(uint32_t offset, uint32_t size) {
+    RelationTable **link = &RelationList;
+    while (*link) {
+        RelationTable *t = *link;
+        if (relInRange(t->id, offset, size)) {
+            *link = t->next;
+            relFreePairs(t);
+            HXFreeMem(t, sizeof(RelationTable));
+        } else {
+            link = &t->next;
+        }
+    }
+}
+
+RelationId CloneRelation(RelationId from, RelationId to) {
+    RelationTable *source = relFind(from);
+    if (!source) return 0;
+    if (!relFind(to) && !AddRelation(to)) return 0;
+    for (RelationPair *p = source->pairs; p; p = p->next)
+        if (!SetP(p->left, to, p->right, p->parameter)) return 0;
+    return to;
+}
+
+RelationId SetP(void *left, RelationId id, void *right, uint32_t parameter) {
+    // A pair without an object could never be saved or looked up again.
+    if (!left || !right) return 0;
+    RelationTable *t = relFind(id);
+    if (!t) return 0;
+    if (RelationPair *p = relFindPair(t, left, right)) {
+        if (parameter != NO_PARAMETER) p->parameter = parameter;
+        return id;
+    }
+    return relPushPair(t, left, right, parameter) ? id : 0;
+}
+
+uint32_t GetP(void *left, RelationId id, void *right) {
+    RelationTable *t = relFind(id);
+    if (!t) return NO_PARAMETER;
+    RelationPair *p = relFindPair(t, left, right);
+    return p ? p->parameter : NO_PARAMETER;
+}
+
+RelationId AskP(void *left, RelationId id, void *right, uint32_t value, uint32_t flags) {
+    RelationTable *t = relFind(id);
+    if (!t) return 0;
+    RelationPair *p = relFindPair(t, left, right);
+    if (!p) return 0;
+    uint32_t cmp = flags & 0xFF;
+    if (!cmp || value == NO_PARAMETER) return id;
+    uint32_t v = p->parameter;
+    bool holds;
+    if (cmp & CMP_HIGHER)
+        holds = (cmp & CMP_EQUAL) ? v >= value : v > value;
+    else if (cmp & CMP_LOWER)
+        holds = (cmp & CMP_EQUAL) ? v <= value : v < value;
+    else if (cmp & CMP_EQUAL)
+        holds = v == value;
+    else if (cmp & CMP_NOT_EQUAL)
+        holds = v != value;
+    else
+        holds = false;
+    return holds ? id : 0;
+}
+
+void AskAll(void *left, RelationId id, void (*function)(void *)) {
+    RelationTable *t = relFind(id);
+    if (!t || !function) return;
+    RelationPair *p = t->pairs;
+    while (p) {
+        RelationPair *next = p->next; // the callback may drop the pair it is handed
+        if (relSame(p->left, left)) function(p->right);
+        p = next;
+    }
+}
+
+RelationId UnSet(void *left, RelationId id, void *right) {
+    RelationTable *t = relFind(id);
+    if (!t) return 0;
+    for (RelationPair **link = &t->pairs; *link; link = &(*link)->next) {
+        RelationPair *p = *link;
+        if (relSame(p->left, left) && relSame(p->right, right)) {
+            *link = p->next;
+            HXFreeMem(p, sizeof(RelationPair));
+            return id;
+        }
+    }
+    return 0;
+}
+
+void UnSetAll(void *key, void (*function)(void *)) {
+    for (RelationTable *t = RelationList; t; t = t->next) {
+        RelationPair **link = &t->pairs;
+        while (*link) {
+            RelationPair *p = *link;
+            if (relSame(p->left, key) || relSame(p->right, key)) {
+                if (function) function(key);
+                *link = p->next;
+                HXFreeMem(p, sizeof(RelationPair));
+            } else {
+                link = &p->next;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Relation files
+
+namespace {
+
+// Lines of a loaded file, ended by CR LF (a bare LF is taken too).
+struct RelLines {
+    const char *data;
+    uint32_t length;
+    uint32_t pos = 0;
+
+    bool next(std::string &line) {
+        if (pos >= length) return false;
+        uint32_t start = pos;
+        while (pos < length && data[pos] != '\n')
+            pos++;
+        uint32_t end = pos;
+        if (pos < length) pos++; // the LF
+        if (end > start && data[end - 1] == '\r') end--;
+        line.assign(data + start, end - start);
+        return true;
+    }
+    // Only blank lines are left.
+    bool atEnd() const {
+        for (uint32_t i = pos; i < length; i++)
+            if (data[i] != '\r' && data[i] != '\n' && data[i] != ' ' && data[i] != '\t')
+                return false;
+        return true;
+    }
+};
+
+// A decimal number, optionally signed, alone on its line but for blanks.
+// Taken wide: "4294967295" and the signed "-1" both give 0xFFFFFFFF.
+bool relParseNumber(const std::string &line, uint32_t *value) {
+    size_t i = 0, n = line.size();
+    while (i < n && (line[i] == ' ' || line[i] == '\t'))
+        i++;
+    bool negative = false;
+    if (i < n && (line[i] == '-' || line[i] == '+')) negative = line[i++] == '-';
+    if (i >= n || line[i] < '0' || line[i] > '9') return false;
+    uint64_t v = 0;
+    for (; i < n && line[i] >= '0' && line[i] <= '9'; i++) {
+        v = v * 10 + uint64_t(line[i] - '0');
+        if (v > 0xFFFFFFFFull) return false;
+    }
+    while (i < n && (line[i] == ' ' || line[i] == '\t'))
+        i++;
+    if (i != n) return false;
+    if (negative) {
+        if (v > 0x80000000ull) return false;
+        v = (0x100000000ull - v) & 0xFFFFFFFFull;
+    }
+    *value = uint32_t(v);
+    return true;
+}
+
+struct PairKey {
+    void *left, *right;
+    bool operator==(const PairKey &o) const { return left == o.left && right == o.right; }
+};
+struct PairKeyHash {
+    size_t operator()(const PairKey &k) const {
+        return std::hash<void *>()(k.left) * 31 + std::hash<void *>()(k.right);
+    }
+};
+
+// The table being filled by a load. With the database's pointer keys an
+// index stands in for SetP's linear search; the result is the same.
+struct RelLoadTable {
+    RelationTable *table;
+    bool indexed;
+    std::unordered_map<PairKey, RelationPair *, PairKeyHash> index;
+
+    explicit RelLoadTable(RelationTable *t) : table(t), indexed(CompareKey == dbCompareKeys) {
+        if (!indexed) return;
+        for (RelationPair *p = t->pairs; p; p = p->next)
+            index.emplace(PairKey{p->left, p->right}, p);
+    }
+    bool set(void *left, void *right, uint32_t parameter) {
+        if (!indexed) return SetP(left, table->id, right, parameter) != 0;
+        if (!left || !right) return false;
+        auto it = index.find(PairKey{left, right});
+        if (it != index.end()) {
+            if (parameter != NO_PARAMETER) it->second->parameter = parameter;
+            return true;
+        }
+        RelationPair *p = relPushPair(table, left, right, parameter);
+        if (!p) return false;
+        index.emplace(PairKey{left, right}, p);
+        return true;
+    }
+};
+
+// Keys of the numbers met so far in one load: the store does not change
+// while a file is read, and the same objects come up again and again.
+struct RelKeyCache {
+    std::unordered_map<uint32_t, void *> keys;
+    void *get(uint32_t nr) {
+        auto it = keys.find(nr);
+        if (it != keys.end()) return it->second;
+        char text[12];
+        snprintf(text, sizeof(text), "%u", nr);
+        void *key = EncodeKey(text);
+        keys.emplace(nr, key);
+        return key;
+    }
+};
+
+uint32_t relLoad(RelLines &in) {
+    RelKeyCache keys;
+    std::string line;
+    if (!in.next(line) || line != "RELF") return 0;
+    while (!in.atEnd()) {
+        // Every table starts with "RTAB" and its id; anything else is a
+        // damaged file, not the start of another table.
+        uint32_t id;
+        if (!in.next(line) || line != "RTAB") return 0;
+        if (!in.next(line) || !relParseNumber(line, &id)) return 0;
+        RelationTable *t = relFind(id);
+        if (!t) {
+            if (!AddRelation(id)) return 0;
+            t = relFind(id);
+        }
+        RelLoadTable table(t);
+        while (!in.atEnd()) {
+            uint32_t mark = in.pos;
+            in.next(line);
+            if (line == "RTAB") {
+                in.pos = mark;
+                break;
+            }
+            uint32_t left, right, parameter;
+            if (!relParseNumber(line, &left)) return 0;
+            if (!in.next(line) || !relParseNumber(line, &right)) return 0;
+            if (!in.next(line) || !relParseNumber(line, &parameter)) return 0;
+            if (!table.set(keys.get(left), keys.get(right), parameter)) return 0;
+        }
+    }
+    return 1;
+}
+
+} // namespace
+
+uint32_t LoadRelations(const char *path) {
+    uint32_t length = 0;
+    char *data = static_cast<char *>(dskLoadSized(path, &length));
+    RelLines in{data, length};
+    uint32_t result = relLoad(in);
+    free(data);
+    return result;
+}
+
+uint32_t SaveRelations(const char *path, uint32_t offset, uint32_t size) {
+    if (!RelationList) return 0;
+    std::string out = "RELF\r\n";
+    char number[16];
+    for (RelationTable *t = RelationList; t; t = t->next) {
+        if (!relInRange(t->id, offset, size)) continue;
+        snprintf(number, sizeof(number), "%u", t->id);
+        out += "RTAB\r\n";
+        out += number;
+        out += "\r\n";
+        for (RelationPair *p = t->pairs; p; p = p->next) {
+            out += DecodeKey(p->left);
+            out += "\r\n";
+            out += DecodeKey(p->right);
+            out += "\r\n";
+            snprintf(number, sizeof(number), "%u", p->parameter);
+            out += number;
+            out += "\r\n";
+        }
+    }
+
+    // A temporary name first, so a failed write keeps the earlier file.
+    if (strlen(path) >= DSK_PATH_MAX) return 0;
+    char temp[DSK_PATH_MAX + 8];
+    snprintf(temp, sizeof(temp), "%s.tmp", path);
+    FILE *f = fopen(temp, "wb");
+    if (!f) return 0;
+    bool ok = fwrite(out.data(), 1, out.size(), f) == out.size();
+    if (fclose(f) != 0) ok = false;
+    if (!ok || rename(temp, path) != 0) {
+        remove(temp);
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,57 @@
+// Relations: numbered tables of directed, parameterised pairs between
+// objects, kept in one chain; read from and written to relation files.
+#pragma once
+
+#include <cstdint>
+
+typedef uint32_t RelationId;
+
+// The parameter that means "no value".
+constexpr uint32_t NO_PARAMETER = 0xFFFFFFFFu;
+
+// AskP comparison flags.
+enum : uint32_t {
+    CMP_EQUAL = 1,
+    CMP_NOT_EQUAL = 2,
+    CMP_HIGHER = 4,
+    CMP_LOWER = 8,
+};
+
+// The planner's working relations, above every saved range.
+constexpr RelationId REL_PLAN_CARRIES = 1300001;
+constexpr RelationId REL_PLAN_LOOT = 1300002;
+
+struct RelationPair {
+    RelationPair *next;
+    void *left;
+    void *right;
+    uint32_t parameter;
+};
+
+struct RelationTable {
+    RelationTable *next;
+    RelationId id;
+    RelationPair *pairs;
+};
+
+extern RelationTable *RelationList;
+
+// Key hooks: same key; key of a decimal object number; a key's number as text.
+extern uint32_t (*CompareKey)(void *a, void *b);
+extern void *(*EncodeKey)(const char *text);
+extern char *(*DecodeKey)(void *key);
+
+RelationId AddRelation(RelationId id);
+RelationId RemRelation(RelationId id);
+void RemRelations(uint32_t offset, uint32_t size);
+RelationId CloneRelation(RelationId from, RelationId to);
+
+RelationId SetP(void *left, RelationId id, void *right, uint32_t parameter);
+uint32_t GetP(void *left, RelationId id, void *right);
+RelationId AskP(void *left, RelationId id, void *right, uint32_t value, uint32_t flags);
+void AskAll(void *left, RelationId id, void (*function)(void *));
+RelationId UnSet(void *left, RelationId id, void *right);
+void UnSetAll(void *key, void (*function)(void *));
+
+uint32_t LoadRelations(const char *path);
+uint32_t SaveRelations(const char *path, uint32_t offset, uint32_t size);

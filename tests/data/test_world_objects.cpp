@@ -1,0 +1,101 @@
+// The sample world's object and relation files, read the way a new game
+// reads them.
+#include "db_fixture.h"
+
+namespace {
+
+class WorldObjects : public testing::Test {
+  protected:
+    void SetUp() override {
+        hxDefaultSettings();
+        setup.debugLevel = 0;
+        errSetShutdownHook(nullptr);
+        dskSetRootPath(DERBRAK_WORLD_DIR);
+        hxAllocStdBuffers();
+        before = memGetAllocatedMem();
+        txtInit('e');
+        hxDetectEdition();
+        dbInit();
+        txtReset(TXT_OBJECTS);
+        ASSERT_EQ(dbLoadAllObjects(file("hxmain.dat").c_str()), 1u);
+        ASSERT_EQ(dbLoadAllObjects(file("hxbuild.dat").c_str()), 1u);
+        ASSERT_EQ(LoadRelations(file("hxmain.rel").c_str()), 1u);
+        ASSERT_EQ(LoadRelations(file("hxbuild.rel").c_str()), 1u);
+    }
+    void TearDown() override {
+        RemRelations(0, 0);
+        dbDone();
+        txtDone();
+        EXPECT_EQ(memGetAllocatedMem(), before);
+    }
+    static std::string file(const char *name) {
+        return std::string(DERBRAK_WORLD_DIR) + "/data/" + name;
+    }
+    static std::string name(uint32_t nr) {
+        char buf[64];
+        return dbGetObjectName(nr, buf) ? buf : "<no object>";
+    }
+    TempDir dir;
+    int32_t before = 0;
+};
+
+TEST_F(WorldObjects, FixedObjectsHaveTheirKindsAndNames) {
+    EXPECT_EQ(setup.addOn, 0);
+    EXPECT_NE(dbIsObject(getKey(Key_StoryFlags), Object_StoryFlags), nullptr);
+    EXPECT_NE(dbIsObject(getKey(Key_Player), Object_Player), nullptr);
+    for (uint32_t k : {2u, 3u, 4u})
+        EXPECT_NE(dbGetObject(getKey(k)), nullptr) << k;
+    EXPECT_NE(dbIsObject(getKey(Key_Evidence), Object_Evidence), nullptr);
+    EXPECT_NE(dbIsObject(getKey(Key_LootSummary), Object_LootSummary), nullptr);
+    for (uint32_t k = 8; k < 20; k++)
+        EXPECT_NE(dbIsObject(getKey(k), Object_Location), nullptr) << k;
+    for (uint32_t k = 20; k < 27; k++)
+        EXPECT_NE(dbIsObject(getKey(k), Object_Ability), nullptr) << k;
+    for (uint32_t p : {9801u, 9814u, 9820u, 9822u, 9823u, 9824u, 9825u, 9832u, 9843u, 9844u, 9845u})
+        EXPECT_NE(dbIsObject(p, Object_Person), nullptr) << p;
+    for (uint32_t bag = 9701; bag <= 9708; bag++)
+        EXPECT_NE(dbIsObject(bag, Object_LSObject), nullptr) << bag;
+
+    // Names follow load order across both files.
+    EXPECT_EQ(name(1), "Marlow Six");
+    EXPECT_EQ(name(DB_NIKO), "Niko");
+    EXPECT_EQ(name(getKey(26)), "Fighting");
+    EXPECT_EQ(name(509001), "Brandt Jewellers");
+    EXPECT_EQ(name(509023), "Guard");
+}
+
+TEST_F(WorldObjects, PlacesAndTradesAreLinked) {
+    void *niko = dbGetObject(DB_NIKO);
+    void *dealer = dbGetObject(9832);
+    void *carLot = dbGetObject(getKey(10));
+    EXPECT_TRUE(AskP(dealer, 4, carLot, NO_PARAMETER, 0));
+    EXPECT_TRUE(AskP(carLot, 4, dealer, NO_PARAMETER, 0));
+    SetObjectListAttr(OLF_NORMAL, Object_Car);
+    AskAll(dealer, 4, BuildObjectList);
+    EXPECT_EQ(GetNrOfNodes(ObjectList), 4u);
+    EXPECT_EQ(GetP(niko, 4, dbGetObject(getKey(20))), 150u);
+    EXPECT_TRUE(AskP(dbGetObject(509002), 500003, dbGetObject(509023), 509012, CMP_EQUAL));
+}
+
+TEST_F(WorldObjects, SavingTheNewGameGivesTheSameFiles) {
+    struct Range {
+        const char *file;
+        uint32_t offset;
+    };
+    for (Range r : {Range{"hxmain", DB_MAIN_OFFSET}, Range{"hxbuild", DB_BUILD_OFFSET}}) {
+        std::string dat = dir / (std::string(r.file) + ".dat");
+        ASSERT_EQ(dbSaveAllObjects(dat.c_str(), r.offset, DB_RANGE_SIZE), 1u);
+        EXPECT_EQ(readFile(dat), readFile(file((std::string(r.file) + ".dat").c_str())));
+    }
+    // Every save and load reverses the tables and their pairs; a second
+    // round gives the world's file again.
+    std::string once = dir / "once.rel", twice = dir / "twice.rel";
+    ASSERT_EQ(SaveRelations(once.c_str(), DB_MAIN_OFFSET, DB_RANGE_SIZE), 1u);
+    RemRelations(0, 10000);
+    ASSERT_EQ(LoadRelations(once.c_str()), 1u);
+    ASSERT_EQ(SaveRelations(twice.c_str(), DB_MAIN_OFFSET, DB_RANGE_SIZE), 1u);
+    EXPECT_NE(readFile(once), readFile(file("hxmain.rel")));
+    EXPECT_EQ(readFile(twice), readFile(file("hxmain.rel")));
+}
+
+} // namespace
