@@ -133,6 +133,8 @@ uint32_t dskGetLine(char *buffer, uint32_t length, DiskFile *file) {
     return 0;
 }
 
+bool dskFileExists(const char *path) { return dskExists(path); }
+
 uint32_t dskFileLength(const char *path) {
     struct stat st;
     if (stat(path, &st) != 0) return 0;

@@ -33,6 +33,7 @@ void dskWrite_U8(DiskFile *file, uint8_t *value);
 
 uint32_t dskGetLine(char *buffer, uint32_t length, DiskFile *file);
 uint32_t dskFileLength(const char *path);
+bool dskFileExists(const char *path);
 void *dskLoad(const char *path);
 // As dskLoad, and also hands back the number of bytes read.
 void *dskLoadSized(const char *path, uint32_t *length);

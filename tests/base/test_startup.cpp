@@ -80,10 +80,14 @@ TEST(Program, HelpAndUnknownOptions) {
 }
 
 TEST(Program, EmptyTextsFolderEndsWithLanguageError) {
+    // The sample world with its texts taken away (the picture lists stay).
     TempDir dir;
-    std::filesystem::create_directories(dir / "texts");
-    RunResult r = runCommand("cd " + dir.path() + " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy DERBRAK_ROOTDIR=" +
-                             dir.path() + " " + derbrak + " -d2");
+    std::filesystem::copy(DERBRAK_WORLD_DIR, dir / "world", std::filesystem::copy_options::recursive);
+    for (const auto &entry : std::filesystem::directory_iterator(dir / "world/texts"))
+        if (entry.path().extension() == ".txt") std::filesystem::remove(entry.path());
+    RunResult r = runCommand("cd " + dir.path() +
+                             " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy DERBRAK_INTRO_MS=0 DERBRAK_ROOTDIR=" +
+                             (dir / "world") + " " + derbrak + " -d2 </dev/null");
     EXPECT_EQ(r.status, 20);
     EXPECT_NE(r.output.find("ERROR: Module Base: Could not detect language!\n"), std::string::npos)
         << r.output;
@@ -93,16 +97,37 @@ TEST(Program, EmptyTextsFolderEndsWithLanguageError) {
     EXPECT_NE(log.find("Base\t: all mem returned to pool\n"), std::string::npos) << log;
 }
 
-TEST(Program, SampleWorldStartsInEnglishAndReturnsAllMemory) {
+TEST(Program, SampleWorldStartsInEnglish) {
+    // The game then waits in its start menu: the test ends it once the log
+    // shows the start-up (the whole game is played in the end-to-end tests).
     TempDir dir;
     RunResult r = runCommand("cd " + dir.path() +
-                             " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy DERBRAK_ROOTDIR=" +
-                             DERBRAK_WORLD_DIR + " " + derbrak + " -d2 </dev/null");
-    EXPECT_EQ(r.status, 0) << r.output;
+                             " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy DERBRAK_INTRO_MS=0 DERBRAK_ROOTDIR=" +
+                             DERBRAK_WORLD_DIR + " timeout -s KILL 3 " + derbrak + " -d2 </dev/null");
+    EXPECT_EQ(r.status, 137) << r.output;
     std::string log = readFile(dir / "debug.txt");
     EXPECT_NE(log.find("Base\t: Detected Language: 'e'\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Base\t: Detected Version: Zar Brak!  \n"), std::string::npos) << log;
-    EXPECT_NE(log.find("Base\t: all mem returned to pool\n"), std::string::npos) << log;
+}
+
+TEST(Program, MissingDataFileEndsCleanlyAfterAPartialStart) {
+    // Each file is needed at a different step of the start-up; whatever
+    // was started by then is shut down and gives its memory back.
+    for (const char *missing : {"pictures/bubble.fnt", "pictures/menu.fnt", "texts/pict.lst",
+                                "texts/coll.lst", "texts/texts.lst"}) {
+        TempDir dir;
+        std::filesystem::copy(DERBRAK_WORLD_DIR, dir / "world", std::filesystem::copy_options::recursive);
+        std::filesystem::remove(dir / ("world/" + std::string(missing)));
+        RunResult r = runCommand("cd " + dir.path() +
+                                 " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy DERBRAK_INTRO_MS=0 "
+                                 "DERBRAK_ROOTDIR=" + (dir / "world") + " timeout -s KILL 10 " + derbrak +
+                                 " -d2 </dev/null");
+        EXPECT_EQ(r.status, 20) << missing << "\n" << r.output;
+        EXPECT_NE(r.output.find("ERROR: Module Dsk: Open :" + (dir / "world") + "/" + missing),
+                  std::string::npos) << missing << "\n" << r.output;
+        std::string log = readFile(dir / "debug.txt");
+        EXPECT_NE(log.find("Base\t: all mem returned to pool\n"), std::string::npos) << missing << "\n" << log;
+    }
 }
 
 class Detection : public testing::Test {

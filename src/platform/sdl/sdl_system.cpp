@@ -2,12 +2,22 @@
 
 #include <SDL.h>
 
-bool platInit() { return SDL_Init(0) == 0; }
+bool platInit() {
+    return SDL_Init(0) == 0;
+}
 
-void platQuit() { SDL_Quit(); }
+void platQuit() {
+    SDL_Quit();
+}
 
-const char *platGetError() { return SDL_GetError(); }
+const char *platGetError() {
+    return SDL_GetError();
+}
 
-uint32_t platGetTicks() { return SDL_GetTicks(); }
+uint32_t platGetTicks() {
+    return SDL_GetTicks();
+}
 
-void platDelay(uint32_t ms) { SDL_Delay(ms); }
+void platDelay(uint32_t ms) {
+    SDL_Delay(ms);
+}

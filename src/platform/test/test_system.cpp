@@ -3,6 +3,9 @@
 static uint32_t testTicks;
 static uint32_t testDelays;
 static bool testInitDone;
+static void (*testDelayHook)(uint32_t ms);
+
+void testPlatSetDelayHook(void (*hook)(uint32_t ms)) { testDelayHook = hook; }
 
 bool platInit() {
     testInitDone = true;
@@ -16,6 +19,7 @@ const char *platGetError() { return "test platform"; }
 uint32_t platGetTicks() { return testTicks; }
 
 void platDelay(uint32_t ms) {
+    if (testDelayHook) testDelayHook(ms);
     testTicks += ms;
     testDelays++;
 }

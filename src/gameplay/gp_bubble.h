@@ -1,0 +1,49 @@
+// The two ways the game asks the player something: the speech or thought
+// bubble in the upper area, with its portrait and lines that can be chosen,
+// and the two-row menu bar of the menu area. Both are modal loops that
+// return small numbers; 255 means cancelled.
+#pragma once
+
+#include <cstdint>
+
+#include "base/list.h"
+
+// Picture numbers of the two bubbles.
+constexpr uint8_t BUBBLE_SPEAK = 12;
+constexpr uint8_t BUBBLE_THINK = 13;
+// The player's own portrait, which every bubble falls back to.
+constexpr int16_t BUBBLE_PORTRAIT_PLAYER = 7;
+constexpr int16_t BUBBLE_NO_PORTRAIT = -1;
+
+// Results.
+constexpr uint32_t GP_CANCELLED = 255; // cancelled
+constexpr uint32_t GP_TIMED_OUT = 254; // a menu time-out without a time-out function
+
+// The bar has eight columns of two entries.
+constexpr uint32_t MENU_COLUMNS = 8;
+constexpr uint32_t MENU_ENTRIES_MAX = 2 * MENU_COLUMNS;
+
+extern uint8_t BubbleType;
+extern uint16_t MenuCoords[MENU_COLUMNS];
+
+// Called with the highlighted line or entry at the start and after every change.
+typedef void (*BubbleCallback)(uint32_t highlighted);
+typedef void (*MenuTimeOutFn)();
+
+// One-shot settings for the next Bubble.
+void SetBubbleType(uint8_t type);
+void SetPictID(int16_t picture);
+int16_t GetPictID();
+// The low byte of the input that ended the last bubble.
+uint8_t GetExtBubbleActionInfo();
+
+void SetMenuTimeOutFunc(MenuTimeOutFn function);
+uint32_t ChoiceOk(uint32_t choice, uint32_t excluded, List *list);
+
+uint32_t Bubble(List *list, uint32_t start, BubbleCallback callback, uint32_t waitTicks);
+uint32_t Menu(List *menu, uint32_t enabled, uint32_t start, BubbleCallback callback,
+              uint32_t waitTicks);
+void RefreshMenu();
+
+// Drops the remembered menu (shutdown, and the tests).
+void gpForgetMenu();

@@ -1,0 +1,346 @@
+// Saving and loading whole games, the requester of a cancelled place menu,
+// and the status line of the menu area.
+//
+// A slot is five files in "datadisk": the objects and relations of the main
+// and of the building database and the story state (enabled choices and
+// the occurrence count of every scene). Their titles are in games.lst; the
+// titles of empty slots in origin.lst.
+#include "gameplay/gp_load.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/base.h"
+#include "base/disk.h"
+#include "base/error.h"
+#include "base/list.h"
+#include "base/text.h"
+#include "data/dataappl.h"
+#include "gameplay/gp.h"
+#include "gameplay/gp_app.h"
+#include "gameplay/gp_bubble.h"
+#include "gameplay/gp_places.h"
+#include "gfx/gfx.h"
+#include "gfx/input.h"
+
+namespace {
+
+const char *const slotFiles[GP_SLOT_FILES] = {
+    "hxmain%u.dat", "hxmain%u.rel", "hxbuild%u.dat", "hxbuild%u.rel", "hxstory%u.dat",
+};
+
+PlayerRecord *playerRecord() {
+    return static_cast<PlayerRecord *>(dbGetObject(getKey(Key_Player)));
+}
+
+void statusKey(const char *key) {
+    char line[TXT_LINE_MAX];
+    PrintStatus(txtGetNthString(TXT_STATUS, key, 0, line));
+}
+
+// A list file of datadisk, or NULL when it is missing or empty.
+List *readSlotList(const char *name) {
+    char path[DSK_PATH_MAX];
+    if (!dskBuildPathName(0, "datadisk", name, path)) return nullptr;
+    List *list = CreateList();
+    if (!ReadList(list, 0, path)) {
+        RemoveList(list);
+        return nullptr;
+    }
+    return list;
+}
+
+const char *lineOf(List *list, uint32_t n) {
+    auto *node = static_cast<ListNode *>(GetNthNode(list, n));
+    return node ? (node->name ? node->name : "") : nullptr;
+}
+
+// Reads one "%u" and the blanks and line ends after it; false at the end of
+// the text or where no number stands.
+bool readNumber(const char *&at, const char *end, uint32_t *value) {
+    if (at >= end || *at < '0' || *at > '9') return false;
+    uint32_t v = 0;
+    while (at < end && *at >= '0' && *at <= '9')
+        v = v * 10 + uint32_t(*at++ - '0'); // wraps as scanf's %u does
+    while (at < end && (*at == '\r' || *at == '\n' || *at == ' ' || *at == '\t'))
+        at++;
+    *value = v;
+    return true;
+}
+
+} // namespace
+
+void PrintStatus(const char *text) {
+    gfxSetDrMd(m_gc, 0);
+    gfxSetRect(0, 320);
+    gfxSetPens(m_gc, 249, 254, 255);
+    gfxPrint(m_gc, text, 10, GFX_PRINT_CENTER | GFX_PRINT_SHADOW);
+}
+
+void gpSlotFileName(uint32_t slot, uint32_t file, char *out, uint32_t size) {
+    snprintf(out, size, slotFiles[file < GP_SLOT_FILES ? file : 0], slot);
+}
+
+void gpSlotTitle(uint32_t slot, char *out, uint32_t size) {
+    char name[LIST_LINE_MAX];
+    snprintf(name, sizeof(name), "%s", GetCurrLocName());
+    hxCutName(name, ' ', 15);
+    char date[GP_DATE_MAX];
+    BuildDate(film ? film->Day : 0, date);
+    snprintf(out, size, "%s, %s(%u)", name, date, slot + 1);
+}
+
+// ---------------------------------------------------------------------------
+// The story state
+
+bool gpWriteStoryState(const char *path) {
+    FILE *f = fopen(path, "wb");
+    if (!f) {
+        DebugMsg(1, ModuleGP, "Cannot write %s", path);
+        return false;
+    }
+    bool ok = fprintf(f, "%u\r\n", film->EnabledChoices) > 0;
+    for (uint32_t i = 0; ok && i < film->SceneCount; i++)
+        ok = fprintf(f, "%u\r\n%u\r\n", film->Scenes[i].Id, uint32_t(film->Scenes[i].Occurred)) > 0;
+    if (fclose(f) != 0) ok = false;
+    return ok;
+}
+
+bool gpReadStoryState(const char *path) {
+    uint32_t length = 0;
+    char *data = static_cast<char *>(dskLoadSized(path, &length));
+    const char *at = data, *end = data + length;
+    uint32_t value = 0;
+    bool ok = readNumber(at, end, &value);
+    if (ok) SetEnabledChoices(value);
+    for (uint32_t i = 0; ok && i < film->SceneCount; i++) {
+        uint32_t id = 0, count = 0;
+        // A file that ends before every scene has its count is no game.
+        if (!readNumber(at, end, &id) || !readNumber(at, end, &count)) {
+            DebugMsg(1, ModuleGP, "Story state %s ends after %u of %u scenes", path, i,
+                     film->SceneCount);
+            ok = false;
+            break;
+        }
+        Scene *s = GetScene(id);
+        if (!s) {
+            DebugMsg(1, ModuleGP, "Story state %s names no scene 0x%X", path, id);
+            ok = false; // the other counts are still read
+            for (i++; i < film->SceneCount; i++) {
+                if (!readNumber(at, end, &id) || !readNumber(at, end, &count)) break;
+                if (Scene *t = GetScene(id)) t->Occurred = uint16_t(count);
+            }
+            break;
+        }
+        s->Occurred = uint16_t(count);
+    }
+    free(data);
+    return ok;
+}
+
+// ---------------------------------------------------------------------------
+// Slots
+
+bool gpSaveSlot(uint32_t slot) {
+    static const char *const what[GP_SLOT_FILES] = {
+        "main objects", "main relations", "building objects", "building relations", "story state"};
+    char final[GP_SLOT_FILES][DSK_PATH_MAX], staged[GP_SLOT_FILES][DSK_PATH_MAX + 8];
+    bool ok = true;
+    uint32_t staging = 0; // files begun under their new names
+    // Every file goes under a new name first; the slot's old files are
+    // replaced only when all five are complete.
+    for (uint32_t i = 0; ok && i < GP_SLOT_FILES; i++) {
+        char name[32];
+        gpSlotFileName(slot, i, name, sizeof(name));
+        if (!dskBuildPathName(1, "datadisk", name, final[i])) {
+            ok = false;
+            break;
+        }
+        snprintf(staged[i], sizeof(staged[i]), "%s.new", final[i]);
+        staging = i + 1;
+        switch (i) {
+        case 0:
+            ok = dbSaveAllObjects(staged[i], DB_MAIN_OFFSET, DB_RANGE_SIZE);
+            break;
+        case 1:
+            ok = SaveRelations(staged[i], DB_MAIN_OFFSET, DB_RANGE_SIZE);
+            break;
+        case 2:
+            ok = dbSaveAllObjects(staged[i], DB_BUILD_OFFSET, DB_RANGE_SIZE);
+            break;
+        case 3:
+            ok = SaveRelations(staged[i], DB_BUILD_OFFSET, DB_RANGE_SIZE);
+            break;
+        default:
+            ok = gpWriteStoryState(staged[i]);
+            break;
+        }
+        if (!ok)
+            DebugMsg(1, ModuleGP, "Saving slot %u: the %s could not be written", slot + 1, what[i]);
+    }
+    if (!ok) {
+        for (uint32_t i = 0; i < staging; i++)
+            remove(staged[i]);
+        return false;
+    }
+    for (uint32_t i = 0; i < GP_SLOT_FILES; i++)
+        if (rename(staged[i], final[i]) != 0) {
+            DebugMsg(1, ModuleGP, "Saving slot %u: cannot rename %s", slot + 1, staged[i]);
+            return false;
+        }
+    return true;
+}
+
+bool gpLoadSlot(uint32_t slot) {
+    ShowMenuBackground();
+    statusKey("LOADING");
+    hxResetOrganisation();
+    RemRelations(DB_MAIN_OFFSET, DB_RANGE_SIZE);
+    RemRelations(DB_BUILD_OFFSET, DB_RANGE_SIZE);
+    dbDeleteAllObjects(DB_MAIN_OFFSET, DB_RANGE_SIZE);
+    dbDeleteAllObjects(DB_BUILD_OFFSET, DB_RANGE_SIZE);
+    txtReset(TXT_OBJECTS);
+
+    char path[GP_SLOT_FILES][DSK_PATH_MAX];
+    for (uint32_t i = 0; i < GP_SLOT_FILES; i++) {
+        char name[32];
+        gpSlotFileName(slot, i, name, sizeof(name));
+        if (!dskBuildPathName(0, "datadisk", name, path[i])) {
+            DebugMsg(1, ModuleGP, "Slot %u lacks %s", slot + 1, name);
+            return false;
+        }
+    }
+    // The object files first, in the order their names are in the text.
+    return dbLoadAllObjects(path[0]) && dbLoadAllObjects(path[2]) && LoadRelations(path[1]) &&
+           LoadRelations(path[3]) && gpReadStoryState(path[4]);
+}
+
+void gpFinishLoad(bool loaded) {
+    PlayerRecord *player = playerRecord();
+    if (!loaded || !player) {
+        if (player) player->CurrScene = 0;
+        ErrorMsg(ErrDisk, ModuleLS, 2);
+    }
+    film->Day = player->CurrDay;
+    film->Minute = player->CurrMinute;
+    film->PreviousLocation = film->CurrentLocation;
+    film->CurrentLocation = -1;
+    SceneArgs.NextSceneId = GetLocScene(int32_t(player->CurrLocation))->Id;
+}
+
+bool hxSaveTheBrak() {
+    ShowMenuBackground();
+    if (PlayerRecord *player = playerRecord()) {
+        Scene *s = GetCurrentScene();
+        player->CurrScene = s ? s->Id : 0;
+        player->CurrDay = film->Day;
+        player->CurrMinute = film->Minute;
+        player->CurrLocation = uint32_t(film->CurrentLocation);
+    }
+    List *games = readSlotList("games.lst");
+    if (!games) return false;
+
+    inpTurnESC(1);
+    inpTurnFunctionKey(0);
+    uint32_t a = Menu(games, 15, 0, nullptr, 0);
+    inpTurnFunctionKey(1);
+    if (a >= GP_SLOTS || a >= GetNrOfNodes(games)) {
+        RemoveList(games);
+        return false;
+    }
+
+    statusKey("SAVING");
+    bool saved = gpSaveSlot(a);
+    if (saved) {
+        // The list last, once the slot is complete; the slot's line by its
+        // position (two empty slots may carry the same title).
+        char title[GP_TITLE_MAX + 8];
+        gpSlotTitle(a, title, sizeof(title));
+        ReplaceNodeByAddr(games, GetNthNode(games, a), CreateNode(nullptr, 0, title));
+        char path[DSK_PATH_MAX];
+        dskBuildPathName(1, "datadisk", "games.lst", path);
+        WriteList(games, path);
+    } else {
+        ShowMenuBackground();
+        statusKey("NOT_SAVING");
+        inpWaitFor(InpSelect);
+    }
+    RemoveList(games);
+    return saved;
+}
+
+bool hxLoadTheBrak() {
+    List *games = readSlotList("games.lst");
+    List *origin = readSlotList("origin.lst");
+    if (!games || !origin) {
+        RemoveList(games);
+        RemoveList(origin);
+        ErrorMsg(ErrDisk, ModuleLS, 1);
+    }
+    ShowMenuBackground();
+    inpTurnFunctionKey(0);
+    inpTurnESC(1);
+    uint32_t a = Menu(games, 15, 0, nullptr, 0);
+    inpTurnFunctionKey(1);
+
+    const char *title = a < GP_SLOTS ? lineOf(games, a) : nullptr;
+    const char *empty = a < GP_SLOTS ? lineOf(origin, a) : nullptr;
+    if (title && (!empty || strcmp(title, empty) != 0)) {
+        bool loaded = gpLoadSlot(a);
+        gpFinishLoad(loaded);
+        RemoveList(games);
+        RemoveList(origin);
+        return loaded;
+    }
+
+    ShowMenuBackground();
+    statusKey("NOT_LOADING");
+    inpWaitFor(InpSelect);
+    ShowMenuBackground();
+    if (film) {
+        film->PreviousLocation = film->CurrentLocation;
+        film->CurrentLocation = -1;
+    }
+    if (PlayerRecord *player = playerRecord()) {
+        Scene *s = GetCurrentScene();
+        player->CurrScene = s ? s->Id : 0;
+        SceneArgs.NextSceneId = player->CurrScene;
+    }
+    RemoveList(games);
+    RemoveList(origin);
+    return false;
+}
+
+void ShowTheBrakRequester(uint32_t) {
+    inpTurnESC(0);
+    ShowMenuBackground();
+    List *menu = txtGoKey(TXT_MENU, "ESCMenu_STD");
+    inpTurnFunctionKey(0);
+    uint32_t a = Menu(menu, (GamePlayMode & PlayModeDemo) ? 3 : 15, 0, nullptr, 0);
+    inpTurnFunctionKey(1);
+
+    // The player record is fetched after each step: a load replaces it.
+    switch (a) {
+    case 1:
+        if (PlayerRecord *player = playerRecord()) player->CurrScene = SCENE_QUIT_ID;
+        ShowMenuBackground();
+        break;
+    case 3:
+        hxLoadTheBrak();
+        ShowMenuBackground();
+        break;
+    case 2:
+        hxSaveTheBrak();
+        [[fallthrough]];
+    default:
+        // Continue, and a cancelled requester likewise: the place menu comes
+        // back (a scene left in the record by an earlier load is not gone to).
+        if (PlayerRecord *player = playerRecord()) player->CurrScene = 0;
+        ShowMenuBackground();
+        hxRefreshLocationInTitle(film->CurrentLocation);
+        break;
+    }
+    RemoveList(menu);
+    inpTurnESC(1);
+}

@@ -1,0 +1,32 @@
+// The story's few drawings in the upper and the menu area: the clock, the
+// status line with place and date, the menu background.
+#include "base/base.h"
+#include "base/error.h"
+#include "gameplay/gp.h"
+#include "gameplay/gp_load.h"
+#include "gfx/gfx.h"
+
+void ShowTime(uint32_t mode) {
+    char time[GP_TIME_MAX];
+    BuildTime(film ? film->Minute : 0, time);
+    gfxShow(25, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, mode, -1, -1); // the clock
+    gfxSetFont(u_gc, bubbleFont);
+    gfxSetPens(u_gc, 254, 252, 255);
+    gfxSetRect(280, 32);
+    gfxSetDrMd(u_gc, 0);
+    gfxPrint(u_gc, time, 5, GFX_PRINT_CENTER | GFX_PRINT_SHADOW);
+}
+
+void ShowMenuBackground() {
+    if (CurrentBackground == 0)
+        gfxClearArea(m_gc);
+    else
+        gfxShow(CurrentBackground, GFX_SHOW_NO_SAVE | GFX_SHOW_OPAQUE, 0, -1, -1);
+}
+
+void hxRefreshLocationInTitle(int32_t location) {
+    char title[GP_TITLE_MAX];
+    gpLocationTitle(location, title, sizeof(title));
+    ShowMenuBackground();
+    PrintStatus(title);
+}

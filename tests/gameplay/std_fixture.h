@@ -1,0 +1,55 @@
+// A game of the sample world on the test platform for the standard scene
+// handlers, save and load and the start menu: a copy of the world (the
+// tests write save slots into it), the story read and a new game loaded,
+// and the scripted input of the dialogue tests.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "dialog_fixture.h"
+#include "gameplay/gp.h"
+#include "gameplay/gp_app.h"
+#include "gameplay/gp_load.h"
+
+class GameTest : public DialogTest {
+  protected:
+    void SetUp() override {
+        std::filesystem::copy(DERBRAK_WORLD_DIR, world, std::filesystem::copy_options::recursive);
+        DialogTest::SetUp();
+        if (HasFatalFailure()) return;
+        dskSetRootPath(world.c_str());
+        txtReset(TXT_OBJECTS);
+        RemRelations(0, 0);
+        dbDeleteAllObjects(0, 0);
+        InitStory("hxstory.pc");
+        if (newGame) loadNewGame();
+        gpGreetingOdds = 4;
+        gpStreetTunesLeft = 0;
+    }
+    void TearDown() override {
+        CloseStory();
+        rndSetSource(nullptr);
+        DialogTest::TearDown();
+    }
+    void loadNewGame() {
+        txtReset(TXT_OBJECTS);
+        for (const char *f : {"hxmain.dat", "hxbuild.dat"})
+            ASSERT_EQ(dbLoadAllObjects(data(f).c_str()), 1u) << f;
+        for (const char *f : {"hxmain.rel", "hxbuild.rel"})
+            ASSERT_EQ(LoadRelations(data(f).c_str()), 1u) << f;
+    }
+    std::string data(const char *name) const { return world + "/data/" + name; }
+    std::string slot(const std::string &name) const { return world + "/datadisk/" + name; }
+    // Makes a scene the running one, with Niko at its place.
+    void enter(SceneId id) {
+        film->CurrentScene = GetScene(id);
+        ASSERT_NE(film->CurrentScene, nullptr);
+        film->CurrentLocation = film->CurrentScene->Location;
+    }
+    PlayerRecord *player() { return static_cast<PlayerRecord *>(dbGetObject(getKey(Key_Player))); }
+
+    TempDir copy;
+    std::string world = copy / "world";
+    bool newGame = true;
+};

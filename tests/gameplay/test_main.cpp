@@ -1,0 +1,107 @@
+// The start menu, the outer loop and the trainer grants on the sample world.
+#include "std_fixture.h"
+
+#include "gameplay/gp_main.h"
+
+namespace {
+
+constexpr SceneId LOBBY = 0x11C0000;
+constexpr RelationId REL_HAS = 4, REL_GANG = 7;
+
+uint32_t param(uint32_t left, RelationId id, uint32_t right) {
+    return GetP(dbGetObject(left), id, dbGetObject(right));
+}
+
+} // namespace
+
+class StartTest : public GameTest {
+  protected:
+    StartTest() { newGame = false; }
+    void clearGame() {
+        RemRelations(0, 0);
+        dbDeleteAllObjects(0, 0);
+    }
+};
+
+TEST_F(StartTest, NewGameLoadsTheWorld) {
+    play({key(PlatKeyReturn)});
+    EXPECT_EQ(StartupMenu(), STARTUP_READY);
+    ASSERT_NE(player(), nullptr);
+    EXPECT_NE(dbGetObject(509001), nullptr); // the building database too
+    EXPECT_EQ(param(DB_NIKO, REL_HAS, 141), 60u);
+}
+
+TEST_F(StartTest, QuitAndCancel) {
+    play({key(PlatKeyRight), key(PlatKeyReturn)});
+    EXPECT_EQ(StartupMenu(), STARTUP_QUIT);
+    play({click(160, 100, 3)});
+    EXPECT_EQ(StartupMenu(), STARTUP_NOTHING);
+    EXPECT_EQ(player(), nullptr);
+}
+
+TEST_F(StartTest, LoadingAnEmptySlotAsksAgain) {
+    play({key(PlatKeyDown), key(PlatKeyReturn), // load
+          key(PlatKeyReturn),                   // slot 1, empty
+          idle(), key(PlatKeyReturn)});         // "NOT_LOADING"
+    EXPECT_EQ(StartupMenu(), STARTUP_NOTHING);
+    EXPECT_TRUE(script.empty());
+    EXPECT_EQ(player(), nullptr);
+}
+
+TEST_F(StartTest, LoadingASavedGameStartsAtItsPlace) {
+    loadNewGame();
+    enter(LOBBY);
+    film->Minute = 700;
+    play({key(PlatKeyDown), key(PlatKeyReturn)}); // slot 2
+    ASSERT_TRUE(hxSaveTheBrak());
+    clearGame();
+    film->Minute = 0;
+    play({key(PlatKeyDown), key(PlatKeyReturn), key(PlatKeyDown), key(PlatKeyReturn)});
+    EXPECT_EQ(StartupMenu(), STARTUP_READY);
+    EXPECT_EQ(film->StartScene, GetLocScene(GetScene(LOBBY)->Location)->Id);
+    EXPECT_EQ(film->Minute, 700u);
+    ASSERT_NE(player(), nullptr);
+}
+
+TEST_F(StartTest, TheTrainerGrantsWhatTheWorldHas) {
+    loadNewGame();
+    hxTrainerGrants();
+    // Abilities with their levels, an existing pair raised to the new one.
+    EXPECT_EQ(param(DB_NIKO, REL_HAS, getKey(24)), 251u);
+    EXPECT_EQ(param(DB_NIKO, REL_HAS, getKey(21)), 180u);
+    EXPECT_EQ(param(9832, REL_HAS, getKey(20)), 255u);
+    // Cars 3 and 4 exist and are his; 5 to 19 do not exist and are skipped.
+    EXPECT_NE(AskP(dbGetObject(DB_NIKO), REL_HAS, dbGetObject(3), NO_PARAMETER, 0), 0u);
+    EXPECT_NE(AskP(dbGetObject(DB_NIKO), REL_HAS, dbGetObject(4), NO_PARAMETER, 0), 0u);
+    EXPECT_EQ(AskP(dbGetObject(DB_NIKO), REL_HAS, dbGetObject(1), NO_PARAMETER, 0), 0u);
+    EXPECT_NE(AskP(dbGetObject(DB_NIKO), REL_HAS, dbGetObject(9510), NO_PARAMETER, 0), 0u);
+    // The gang, and the buildings known to the last detail.
+    EXPECT_NE(AskP(dbGetObject(DB_NIKO), REL_GANG, dbGetObject(9845), NO_PARAMETER, 0), 0u);
+    EXPECT_NE(AskP(dbGetObject(DB_NIKO), REL_GANG, dbGetObject(9803), NO_PARAMETER, 0), 0u);
+    auto *b = static_cast<BuildingRecord *>(dbIsObject(509001, Object_Building));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Exactlyness, 255);
+    EXPECT_NE(AskP(dbGetObject(DB_NIKO), REL_HAS, b, NO_PARAMETER, 0), 0u);
+}
+
+TEST_F(StartTest, QuittingFromTheStartMenuClearsEverything) {
+    CloseStory();
+    play({key(PlatKeyRight), key(PlatKeyReturn)});
+    MainLoop();
+    EXPECT_TRUE(script.empty());
+    EXPECT_EQ(film, nullptr);
+    EXPECT_EQ(RelationList, nullptr);
+    EXPECT_EQ(dbGetObjectCountOfRange(0, 0), 0u);
+}
+
+TEST_F(StartTest, AGameQuitFromTheRequesterEndsTheLoop) {
+    CloseStory();
+    GamePlayMode = PlayModeSkipStory | PlayModeTrainer; // straight into the hotel
+    play({key(PlatKeyReturn),                           // new game
+          key(PlatKeyF1),                               // the hotel's menu: the requester
+          key(PlatKeyDown), key(PlatKeyReturn)});       // quit
+    MainLoop();
+    EXPECT_TRUE(script.empty());
+    EXPECT_EQ(film, nullptr);
+    EXPECT_EQ(dbGetObjectCountOfRange(0, 0), 0u);
+}

@@ -1,0 +1,15 @@
+// The pictures of the bubbles and the presentation screens that the
+// portraits stage draws: a portrait for every person of the world, the
+// frame of a presentation, and the bubble shown before any bubble type is
+// set. The picture lists ask here where they lie.
+#pragma once
+
+constexpr int WB_PORTRAITS_COLL = 138; // pictures/portraits.ilbm
+constexpr int WB_PRESENT_COLL = 139;   // pictures/present.ilbm
+
+struct WbPicturePlace {
+    int coll, sx, sy, w, h, dx, dy;
+};
+
+// The place of picture number n when it is one of those; false otherwise.
+bool wbDialogPicture(int n, WbPicturePlace *place);
