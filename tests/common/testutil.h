@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -66,3 +67,34 @@ inline RunResult runCommand(const std::string &cmd) {
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
 }
+
+// A binary PPM (P6, maxval 255) as RGB bytes; header comments are skipped.
+inline bool readPpm(const std::string &path, int *w, int *h, std::vector<uint8_t> *rgb) {
+    std::string data = readFile(path);
+    size_t at = 0;
+    auto number = [&]() {
+        for (;;) {
+            while (at < data.size() && isspace(uint8_t(data[at])))
+                at++;
+            if (at < data.size() && data[at] == '#')
+                while (at < data.size() && data[at] != '\n')
+                    at++;
+            else
+                break;
+        }
+        int v = 0;
+        while (at < data.size() && isdigit(uint8_t(data[at])))
+            v = v * 10 + (data[at++] - '0');
+        return v;
+    };
+    if (data.compare(0, 2, "P6") != 0) return false;
+    at = 2;
+    *w = number();
+    *h = number();
+    if (number() != 255) return false;
+    size_t start = at + 1, n = size_t(*w) * *h * 3;
+    if (data.size() < start + n) return false;
+    rgb->assign(data.begin() + start, data.begin() + start + n);
+    return true;
+}
+

@@ -8,48 +8,17 @@
 #include <string>
 
 #include "base/list.h"
+#include "canvas.h"
 #include "ilbm_writer.h"
 #include "portraits.h"
 #include "worldbuild.h"
 
 namespace {
 
-struct Canvas {
-    IlbmPicture pic;
-
-    Canvas(int w, int h) {
-        pic.width = uint16_t(w);
-        pic.height = uint16_t(h);
-        pic.pixels.assign(size_t(w) * h, 0);
-        pic.palette.assign(768, 0);
-    }
-    void set(int x, int y, uint8_t c) {
-        if (x >= 0 && y >= 0 && x < pic.width && y < pic.height)
-            pic.pixels[size_t(y) * pic.width + x] = c;
-    }
-    void rect(int x, int y, int w, int h, uint8_t c) {
-        for (int j = y; j < y + h; j++)
-            for (int i = x; i < x + w; i++)
-                set(i, j, c);
-    }
-    void ellipse(int cx, int cy, int rx, int ry, uint8_t c) {
-        for (int j = -ry; j <= ry; j++)
-            for (int i = -rx; i <= rx; i++)
-                if (i * i * ry * ry + j * j * rx * rx <= rx * rx * ry * ry) set(cx + i, cy + j, c);
-    }
-    void color(int index, int r, int g, int b) {
-        pic.palette[3 * index] = uint8_t(r);
-        pic.palette[3 * index + 1] = uint8_t(g);
-        pic.palette[3 * index + 2] = uint8_t(b);
-    }
-    void write(const WorldContext &ctx, const char *name) {
-        wbWriteFile(ctx.out + "/pictures/" + name, ilbmWrite(pic, 8, true));
-    }
-};
 
 // Collection 1: a night street behind the scene area (colours 1..63).
 void drawBackdrop(const WorldContext &ctx) {
-    Canvas c(320, 140);
+    WbCanvas c(320, 140);
     for (int i = 0; i < 32; i++)
         c.color(1 + i, 8 + i, 10 + i, 40 + 3 * i); // sky, dark to light
     c.color(40, 30, 28, 40);                       // far houses
@@ -85,7 +54,7 @@ void drawBackdrop(const WorldContext &ctx) {
 // the scroll arrows. Bubbles use the permanent colours and the bubble fill
 // 224 of the menu palette; portraits colours 160..190.
 void drawStandard0(const WorldContext &ctx) {
-    Canvas c(320, 240);
+    WbCanvas c(320, 240);
     c.color(160, 40, 30, 30);    // background of a portrait
     c.color(161, 226, 180, 150); // skin
     c.color(162, 60, 40, 30);    // hair
@@ -128,7 +97,7 @@ void drawStandard0(const WorldContext &ctx) {
 // Collection 129: the menu bar (320 x 60) and the planner's bar (320 x 72)
 // in colours 191..247; colour 224 is the bubble fill.
 void drawStandard1(const WorldContext &ctx) {
-    Canvas c(320, 240);
+    WbCanvas c(320, 240);
     for (int i = 0; i < 24; i++)
         c.color(192 + i, 40 + i * 2, 14 + i, 26 + i); // wine red shades
     c.color(220, 150, 120, 60);                       // brass frame
@@ -150,7 +119,7 @@ void drawStandard1(const WorldContext &ctx) {
 // Collection 137: the sprite sheet, rows of 308 pixels; persons (14 x 24,
 // eight frames) and a car (14 x 14) in colours 128..159.
 void drawSprites(const WorldContext &ctx) {
-    Canvas c(320, 240);
+    WbCanvas c(320, 240);
     c.color(128, 30, 30, 30);
     c.color(129, 226, 180, 150);
     c.color(130, 40, 40, 90);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas.h"
 #include "ilbm_writer.h"
 #include "portraits.h"
 #include "worldbuild.h"
@@ -19,34 +20,6 @@ namespace {
 constexpr int PORTRAIT = 64; // square
 constexpr int PER_ROW = 5;   // 3 rows: the picture decoder reads 192 rows
 
-struct Sheet {
-    IlbmPicture pic;
-    Sheet(int w, int h) {
-        pic.width = uint16_t(w);
-        pic.height = uint16_t(h);
-        pic.pixels.assign(size_t(w) * h, 0);
-        pic.palette.assign(768, 0);
-    }
-    void set(int x, int y, uint8_t c) {
-        if (x >= 0 && y >= 0 && x < pic.width && y < pic.height)
-            pic.pixels[size_t(y) * pic.width + x] = c;
-    }
-    void rect(int x, int y, int w, int h, uint8_t c) {
-        for (int j = y; j < y + h; j++)
-            for (int i = x; i < x + w; i++)
-                set(i, j, c);
-    }
-    void ellipse(int cx, int cy, int rx, int ry, uint8_t c) {
-        for (int j = -ry; j <= ry; j++)
-            for (int i = -rx; i <= rx; i++)
-                if (i * i * ry * ry + j * j * rx * rx <= rx * rx * ry * ry) set(cx + i, cy + j, c);
-    }
-    void color(int index, int r, int g, int b) {
-        pic.palette[3 * index] = uint8_t(r);
-        pic.palette[3 * index + 1] = uint8_t(g);
-        pic.palette[3 * index + 2] = uint8_t(b);
-    }
-};
 
 struct Person {
     std::string name;
@@ -96,7 +69,7 @@ std::vector<Person> readPersons(const std::string &path) {
 }
 
 // One face: hair, skin, coat and an extra (hat, glasses, beard) vary.
-void drawFace(Sheet &s, int x0, int y0, int n) {
+void drawFace(WbCanvas &s, int x0, int y0, int n) {
     const uint8_t hair[] = {170, 171, 172, 173};
     const uint8_t coat[] = {174, 175, 176, 177};
     s.rect(x0, y0, PORTRAIT, PORTRAIT, uint8_t(178 + n % 3)); // background
@@ -136,12 +109,12 @@ namespace {
 
 // The frame of a presentation: a panel right of the object's picture, in
 // the bubble's colours, around the lines at (88, 3)..(319, 49).
-void drawPresentFrame(Sheet &s) {
+void drawPresentFrame(WbCanvas &s) {
     s.rect(86, 1, 234, 52, 254);
     s.rect(88, 3, 232, 48, 224);
 }
 
-void portraitColours(Sheet &s) {
+void portraitColours(WbCanvas &s) {
     s.color(167, 226, 180, 150); // skin
     s.color(168, 200, 150, 120);
     s.color(169, 150, 110, 80);
@@ -172,7 +145,7 @@ std::map<int, int> portraitCells; // picture number -> cell of the portraits she
 
 void buildPortraits(const WorldContext &ctx) {
     portraitCells.clear();
-    Sheet faces(320, 240);
+    WbCanvas faces(320, 240);
     portraitColours(faces);
     for (const Person &p : readPersons(ctx.src + "/objects/hxmain.tbl")) {
         if (p.picture == 7 || portraitCells.count(p.picture)) continue;
@@ -188,13 +161,13 @@ void buildPortraits(const WorldContext &ctx) {
         drawFace(faces, (cell % PER_ROW) * PORTRAIT, (cell / PER_ROW) * PORTRAIT, cell);
         portraitCells[p.picture] = cell;
     }
-    wbWriteFile(ctx.out + "/pictures/portraits.ilbm", ilbmWrite(faces.pic, 8, true));
+    faces.write(ctx, "portraits.ilbm");
 
-    Sheet frame(320, 60);
+    WbCanvas frame(320, 60);
     frame.color(224, 236, 232, 214); // the bubble fill of the menu palette
     frame.color(254, 250, 250, 250);
     drawPresentFrame(frame);
-    wbWriteFile(ctx.out + "/pictures/present.ilbm", ilbmWrite(frame.pic, 8, true));
+    frame.write(ctx, "present.ilbm");
 }
 
 } // namespace
