@@ -166,27 +166,41 @@ TEST_F(BubbleTest, AnEmptyBubbleIsCancelledWithoutDrawing) {
     RemoveList(l);
 }
 
-TEST_F(BubbleTest, EveryPersonOfTheWorldHasAPortrait) {
-    // Numbers the game gives other pictures cannot be portraits.
+TEST_F(BubbleTest, EveryPersonCarAndToolOfTheWorldHasItsPicture) {
+    // Numbers the game gives other pictures cannot be an object's.
     const uint16_t taken[] = {3, 5, 9, 10, 12, 13, 21, 23, 25, 125, 144, 145, 146};
-    uint32_t portraits = 0;
+    uint32_t portraits = 0, things = 0;
     for (uint32_t b = 0; b < OBJ_HASH_SIZE; b++)
         for (ListNode *n = LIST_HEAD(objHash[b]); n->succ; n = n->succ) {
             auto *h = reinterpret_cast<ObjectHeader *>(n);
-            if (h->type != Object_Person) continue;
-            uint16_t pict = reinterpret_cast<PersonRecord *>(h + 1)->PictID;
-            if (std::find(std::begin(taken), std::end(taken), pict) != std::end(taken)) continue;
+            uint16_t pict;
+            if (h->type == Object_Person)
+                pict = reinterpret_cast<PersonRecord *>(h + 1)->PictID;
+            else if (h->type == Object_Car)
+                pict = reinterpret_cast<CarRecord *>(h + 1)->PictID;
+            else if (h->type == Object_Tool)
+                pict = reinterpret_cast<ToolRecord *>(h + 1)->PictID;
+            else
+                continue;
             SCOPED_TRACE(h->Link.name);
+            EXPECT_EQ(std::find(std::begin(taken), std::end(taken), pict), std::end(taken))
+                << "picture " << pict << " is another picture";
             Picture *p = gfxGetPicture(pict);
             ASSERT_NE(p, nullptr);
             EXPECT_EQ(p->width, 64);
             EXPECT_EQ(p->height, 64);
             EXPECT_EQ(p->destX, 24);
             EXPECT_EQ(p->destY, 2);
-            EXPECT_TRUE(p->collection == 128 || p->collection == 138);
-            portraits++;
+            if (h->type == Object_Person) {
+                EXPECT_TRUE(p->collection == 128 || p->collection == 138);
+                portraits++;
+            } else {
+                EXPECT_EQ(p->collection, 140);
+                things++;
+            }
         }
     EXPECT_GE(portraits, 10u);
+    EXPECT_GE(things, 14u);
 
     // Two persons look different, and the bubble before any type is set
     // is drawn like the speech bubble (its tail belongs to the speech type).

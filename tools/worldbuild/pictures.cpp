@@ -157,13 +157,14 @@ void buildPictures(const WorldContext &ctx) {
 
     // Collection n is line n; the lines in between show the backdrop.
     List *colls = CreateList();
-    for (int n = 1; n <= WB_PRESENT_COLL; n++) {
+    for (int n = 1; n <= WB_THINGS_COLL; n++) {
         Coll c{"backdrop.ilbm", 320, 140, 0, 63};
         if (n == 128) c = {"stdpics0.ilbm", 320, 240, 160, 190};
         if (n == 129) c = {"stdpics1.ilbm", 320, 240, 191, 247};
         if (n == 137) c = {"sprites.ilbm", 320, 240, 128, 191};
         if (n == WB_PORTRAITS_COLL) c = {"portraits.ilbm", 320, 240, 167, 183};
         if (n == WB_PRESENT_COLL) c = {"present.ilbm", 320, 60, 224, 224};
+        if (n == WB_THINGS_COLL) c = {"things.ilbm", 320, 192, 100, 115};
         std::string line = num(n) + "," + c.file + "," + num(c.w) + "," + num(c.h) + "," +
                            num(c.first) + "," + num(c.last);
         CreateNode(colls, 0, line.c_str());

@@ -41,31 +41,32 @@ std::vector<std::string> split(const std::string &line) {
     return cells;
 }
 
-// The persons and their picture numbers, from the [Person] section.
-std::vector<Person> readPersons(const std::string &path) {
-    std::vector<Person> persons;
+// The objects of one section of a table ("[Person]", "[Car]", "[Tool]")
+// with their picture numbers.
+std::vector<Person> readPictured(const std::string &path, const std::string &section) {
+    std::vector<Person> found;
     int nameColumn = -1, pictColumn = -1;
-    bool inPersons = false;
+    bool inSection = false;
     for (const std::string &line : wbReadLines(path)) {
         if (!line.empty() && line[0] == '[') {
-            inPersons = line.compare(0, 8, "[Person]") == 0;
-            if (inPersons) {
-                std::vector<std::string> head = split(line.substr(8));
+            inSection = line.compare(0, section.size(), section) == 0;
+            if (inSection) {
+                std::vector<std::string> head = split(line.substr(section.size()));
                 for (size_t i = 0; i < head.size(); i++) {
                     if (head[i] == "name") nameColumn = int(i);
                     if (head[i] == "PictID") pictColumn = int(i);
                 }
                 if (nameColumn < 0 || pictColumn < 0)
-                    wbFail("%s: [Person] without PictID", path.c_str());
+                    wbFail("%s: %s without PictID", path.c_str(), section.c_str());
             }
             continue;
         }
-        if (!inPersons || line.empty() || line[0] == ';') continue;
+        if (!inSection || line.empty() || line[0] == ';') continue;
         std::vector<std::string> cells = split(line);
         if (int(cells.size()) <= pictColumn) continue;
-        persons.push_back({cells[nameColumn], atoi(cells[pictColumn].c_str())});
+        found.push_back({cells[nameColumn], atoi(cells[pictColumn].c_str())});
     }
-    return persons;
+    return found;
 }
 
 // One face: hair, skin, coat and an extra (hat, glasses, beard) vary.
@@ -142,12 +143,71 @@ namespace {
 const int takenPictures[] = {3, 5, 7, 9, 10, 12, 13, 21, 23, 25, 125, 144, 145, 146};
 
 std::map<int, int> portraitCells; // picture number -> cell of the portraits sheet
+std::map<int, int> thingCells;    // picture number -> cell of the cars and tools sheet
+
+// Colours 100..115 of the cars and tools: a range no city scene shows.
+void thingColours(WbCanvas &s) {
+    const uint8_t rgb[16][3] = {
+        {24, 26, 34},    {150, 30, 30},   {30, 70, 140},  {40, 110, 60},  {190, 170, 60},
+        {120, 120, 130}, {200, 210, 220}, {60, 50, 40},   {150, 110, 60}, {20, 20, 20},
+        {230, 230, 200}, {90, 90, 100},   {170, 90, 40},  {60, 60, 70},   {110, 160, 200},
+        {200, 200, 90},
+    };
+    for (int i = 0; i < 16; i++) s.color(100 + i, rgb[i][0], rgb[i][1], rgb[i][2]);
+}
+
+// A car from the side: body and roof in its own colour, windows, wheels.
+void drawCar(WbCanvas &s, int x0, int y0, int n) {
+    uint8_t body = uint8_t(101 + n % 5);
+    s.rect(x0, y0, PORTRAIT, PORTRAIT, 100);
+    s.rect(x0 + 4, y0 + 30, 56, 14, body);
+    s.rect(x0 + 14 - n % 3 * 2, y0 + 20, 30 + n % 3 * 4, 11, body);
+    s.rect(x0 + 17 - n % 3 * 2, y0 + 22, 11, 8, 114);
+    s.rect(x0 + 31, y0 + 22, 10 + n % 3 * 4, 8, 114);
+    s.rect(x0 + 56, y0 + 33, 4, 3, 115); // lamp
+    for (int wx : {x0 + 15, x0 + 48}) {
+        s.ellipse(wx, y0 + 45, 6, 6, 109);
+        s.ellipse(wx, y0 + 45, 2, 2, 105);
+    }
+    s.rect(x0 + 2, y0 + 51, 60, 2, 111); // the road
+}
+
+// A tool: a handle and a head, each tool its own shape.
+void drawTool(WbCanvas &s, int x0, int y0, int n) {
+    s.rect(x0, y0, PORTRAIT, PORTRAIT, 100);
+    switch (n % 5) {
+    case 0: // a pick or a drill: a long shaft
+        s.rect(x0 + 30, y0 + 8, 4, 46, 105);
+        s.rect(x0 + 26, y0 + 40, 12, 14, 108);
+        break;
+    case 1: // a saw: blade and grip
+        s.rect(x0 + 10, y0 + 26, 40, 10, 106);
+        for (int i = 0; i < 10; i++) s.rect(x0 + 10 + i * 4, y0 + 36, 2, 2, 106);
+        s.rect(x0 + 48, y0 + 22, 8, 18, 107);
+        break;
+    case 2: // a stethoscope or a cosh: a ring on a cord
+        s.ellipse(x0 + 32, y0 + 24, 12, 12, 111);
+        s.ellipse(x0 + 32, y0 + 24, 8, 8, 100);
+        s.rect(x0 + 31, y0 + 34, 3, 20, 111);
+        s.ellipse(x0 + 32, y0 + 54, 4, 4, 105);
+        break;
+    case 3: // gloves or shoes: a soft shape
+        s.ellipse(x0 + 32, y0 + 34, 16, 12, 112);
+        s.rect(x0 + 18, y0 + 16, 6, 18, 112);
+        break;
+    default: // a torch or a cutter: body and lens
+        s.rect(x0 + 14, y0 + 28, 30, 10, 113);
+        s.rect(x0 + 44, y0 + 24, 6, 18, 105);
+        s.rect(x0 + 50, y0 + 26, 4, 14, 115);
+        break;
+    }
+}
 
 void buildPortraits(const WorldContext &ctx) {
     portraitCells.clear();
     WbCanvas faces(320, 240);
     portraitColours(faces);
-    for (const Person &p : readPersons(ctx.src + "/objects/hxmain.tbl")) {
+    for (const Person &p : readPictured(ctx.src + "/objects/hxmain.tbl", "[Person]")) {
         if (p.picture == 7 || portraitCells.count(p.picture)) continue;
         if (std::find(std::begin(takenPictures), std::end(takenPictures), p.picture) !=
                 std::end(takenPictures) ||
@@ -162,6 +222,27 @@ void buildPortraits(const WorldContext &ctx) {
         portraitCells[p.picture] = cell;
     }
     faces.write(ctx, "portraits.ilbm");
+
+    // Cars and tools, for their presentation screens.
+    thingCells.clear();
+    WbCanvas things(320, 192);
+    thingColours(things);
+    std::string table = ctx.src + "/objects/hxmain.tbl";
+    int carCount = 0, toolCount = 0;
+    for (const char *section : {"[Car]", "[Tool]"})
+        for (const Person &o : readPictured(table, section)) {
+            if (o.picture <= 0 || thingCells.count(o.picture) || portraitCells.count(o.picture))
+                continue;
+            int cell = int(thingCells.size());
+            if (cell >= 3 * PER_ROW) wbFail("portraits: more cars and tools than the sheet holds");
+            int x0 = (cell % PER_ROW) * PORTRAIT, y0 = (cell / PER_ROW) * PORTRAIT;
+            if (section[1] == 'C')
+                drawCar(things, x0, y0, carCount++);
+            else
+                drawTool(things, x0, y0, toolCount++);
+            thingCells[o.picture] = cell;
+        }
+    things.write(ctx, "things.ilbm");
 
     WbCanvas frame(320, 60);
     frame.color(224, 236, 232, 214); // the bubble fill of the menu palette
@@ -179,6 +260,13 @@ bool wbDialogPicture(int n, WbPicturePlace *place) {
     }
     if (n == 5) { // the frame of a presentation
         *place = {WB_PRESENT_COLL, 86, 1, 234, 52, 86, 1};
+        return true;
+    }
+    auto thing = thingCells.find(n);
+    if (thing != thingCells.end()) {
+        int cell = thing->second;
+        *place = {WB_THINGS_COLL, (cell % PER_ROW) * PORTRAIT, (cell / PER_ROW) * PORTRAIT,
+                  PORTRAIT, PORTRAIT, 24, 2};
         return true;
     }
     auto it = portraitCells.find(n);

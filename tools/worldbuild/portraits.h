@@ -1,11 +1,13 @@
 // The pictures of the bubbles and the presentation screens that the
-// portraits stage draws: a portrait for every person of the world, the
+// portraits stage draws: a portrait for every person of the world, a
+// picture for every car and tool, the
 // frame of a presentation, and the bubble shown before any bubble type is
 // set. The picture lists ask here where they lie.
 #pragma once
 
 constexpr int WB_PORTRAITS_COLL = 138; // pictures/portraits.ilbm
 constexpr int WB_PRESENT_COLL = 139;   // pictures/present.ilbm
+constexpr int WB_THINGS_COLL = 140;    // pictures/things.ilbm: cars and tools
 
 struct WbPicturePlace {
     int coll, sx, sy, w, h, dx, dy;
