@@ -92,9 +92,13 @@ TEST(GameWindow, ReachesTheHotelsPlaceMenuUnderXvfb) {
         " xvfb-run -a -s '-screen 0 320x240x24' sh -c '" DERBRAK_BINARY_DIR
         "/derbrak -ts & p=$!; python3 " DERBRAK_SOURCE_DIR "/tests/derbrak/xkeys.py sleep3 Return;"
         " for i in 1 2 3 4 5 6; do sleep 0.5; xwd -root -silent > shot$i.xwd; done;"
-        " kill -KILL $p 2>/dev/null; wait $p; true'"
+        " kill -KILL $p 2>/dev/null; wait $p; [ $? -eq 137 ]'"
         " && for i in 1 2 3 4 5 6; do convert xwd:shot$i.xwd ppm:shot$i.ppm; done";
+    // The game must still run when the test ends it. Now and then a fresh
+    // virtual server does not take the game's connection: then try again.
     RunResult r = runCommand(script);
+    for (int attempt = 1; r.status != 0 && attempt < 3; attempt++)
+        r = runCommand(script);
     ASSERT_EQ(r.status, 0) << r.output;
 
     size_t fewest = expected.size();

@@ -54,10 +54,11 @@ TEST_P(WindowTest, ShowsTheSampleScreenUnderXvfb) {
         option[mode] +
         " & p=$!;"
         " for i in 1 2 3 4 5 6; do sleep 0.6; xwd -root -silent > shot$i.xwd; "
-        "done; kill -9 $p 2>/dev/null; wait $p; true'"
+        "done; kill -9 $p 2>/dev/null; wait $p; [ $? -eq 137 ]'"
         " && for i in 1 2 3 4 5 6; do convert xwd:shot$i.xwd ppm:shot$i.ppm; done";
-    // A virtual server can lose the race for a display number to another
-    // one starting beside it: then it is tried again.
+    // A virtual server can lose the race for a display number, or not take
+    // the program's connection (the program must still run when the test
+    // ends it): then it is tried again.
     RunResult r = runCommand(script);
     for (int attempt = 1; r.status != 0 && attempt < 3; attempt++)
         r = runCommand(script);
