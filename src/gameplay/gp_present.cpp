@@ -110,6 +110,24 @@ uint16_t pictureOf(uint32_t object) {
     return 0;
 }
 
+// A heading, then one bar for every ability the owner relates to: the
+// ability's name labels its bar, so the label list grows by it.
+void addAbilityBars(List *lines, List *labels, uint32_t object, void *owner, RelationId relation,
+                    uint32_t headingLabel) {
+    List *abilities = related(object, relation, Object_Ability);
+    if (LIST_HEAD(abilities)->succ) {
+        AddPresentTextLine(lines, nullptr, 0, labels, headingLabel);
+        for (ListNode *n = LIST_HEAD(abilities); n->succ; n = n->succ) {
+            auto *entry = reinterpret_cast<ObjectListNode *>(n);
+            char name[TXT_LINE_MAX];
+            enumEntry("enum_AbilityE", static_cast<AbilityRecord *>(entry->data)->Name, name);
+            uint32_t label = appendLabel(labels, name);
+            addBar(lines, GetP(owner, relation, entry->data), 255, labels, label);
+        }
+    }
+    RemoveList(abilities);
+}
+
 } // namespace
 
 PresentHooks prHooks = {noLoot, noLootRelation};
@@ -264,19 +282,7 @@ void InitPersonPresent(uint32_t object, List *lines, List *labels) {
     addBar(lines, 255u - p->Attr[10], 255, labels, 14);
     addBar(lines, p->Attr[11], 255, labels, 15);
 
-    List *abilities = related(object, REL_HAS, Object_Ability);
-    if (LIST_HEAD(abilities)->succ) {
-        AddPresentTextLine(lines, nullptr, 0, labels, 16);
-        for (ListNode *n = LIST_HEAD(abilities); n->succ; n = n->succ) {
-            auto *entry = reinterpret_cast<ObjectListNode *>(n);
-            char name[TXT_LINE_MAX];
-            enumEntry("enum_AbilityE", static_cast<AbilityRecord *>(entry->data)->Name, name);
-            // The ability's name labels its bar: the label list grows by it.
-            uint32_t label = appendLabel(labels, name);
-            addBar(lines, GetP(p, REL_HAS, entry->data), 255, labels, label);
-        }
-    }
-    RemoveList(abilities);
+    addAbilityBars(lines, labels, object, p, REL_HAS, 16);
 }
 
 void InitCarPresent(uint32_t object, List *lines, List *labels) {
@@ -287,10 +293,7 @@ void InitCarPresent(uint32_t object, List *lines, List *labels) {
     int32_t year = film ? int32_t(film->Day / 365) : 0;
     int32_t age = year - int32_t(car->YearOfMake);
     addNumber(lines, uint32_t(age == 0 ? 1 : age), labels, 2);
-    uint64_t worth = uint64_t(car->Value) * car->State / 255;
-    if (worth < 100) worth = 100;
-    if (worth > INT32_MAX) worth = INT32_MAX;
-    addNumber(lines, uint32_t(Round(int32_t(worth), 1)), labels, 3);
+    addNumber(lines, uint32_t(hxCarSalePrice(car)), labels, 3);
     addNumber(lines, car->Power, labels, 4);
     addNumber(lines, car->TopSpeed, labels, 5);
     addNumber(lines, car->PlacesInCar, labels, 6);
@@ -322,18 +325,7 @@ void InitToolPresent(uint32_t object, List *lines, List *labels) {
     }
     RemoveList(tools);
 
-    List *abilities = related(object, REL_NEEDS, Object_Ability);
-    if (LIST_HEAD(abilities)->succ) {
-        AddPresentTextLine(lines, nullptr, 0, labels, 8);
-        for (ListNode *n = LIST_HEAD(abilities); n->succ; n = n->succ) {
-            auto *entry = reinterpret_cast<ObjectListNode *>(n);
-            char name[TXT_LINE_MAX];
-            enumEntry("enum_AbilityE", static_cast<AbilityRecord *>(entry->data)->Name, name);
-            uint32_t at = appendLabel(labels, name);
-            addBar(lines, GetP(tool, REL_NEEDS, entry->data), 255, labels, at);
-        }
-    }
-    RemoveList(abilities);
+    addAbilityBars(lines, labels, object, tool, REL_NEEDS, 8);
 
     List *items = related(object, REL_WORKS_ITEM, Object_Item);
     if (LIST_HEAD(items)->succ) {
