@@ -356,6 +356,62 @@ void *dbIsObject(ObjectNumber nr, ObjectTypeId type) {
     return record && dbGetObjectType(record) == type ? record : nullptr;
 }
 
+static const char *dbKindName(ObjectTypeId type) {
+    switch (type) {
+    case Object_Person:
+        return "Person";
+    case Object_Player:
+        return "Player";
+    case Object_Car:
+        return "Car";
+    case Object_Location:
+        return "Location";
+    case Object_Ability:
+        return "Ability";
+    case Object_Item:
+        return "Item";
+    case Object_Tool:
+        return "Tool";
+    case Object_StoryFlags:
+        return "StoryFlags";
+    case Object_SingleByte:
+        return "SingleByte";
+    case Object_Evidence:
+        return "Evidence";
+    case Object_Loot:
+        return "Loot";
+    case Object_LootSummary:
+        return "LootSummary";
+    case Object_SingleWord:
+        return "SingleWord";
+    case Object_LSObject:
+        return "LSObject";
+    case Object_Building:
+        return "Building";
+    case Object_Guard:
+        return "Guard";
+    case Object_LSArea:
+        return "LSArea";
+    case Object_LSRoom:
+        return "LSRoom";
+    default:
+        return "unknown";
+    }
+}
+
+void *dbCheckKind(void *record, ObjectTypeId type) {
+    if (!record) return nullptr;
+    ObjectTypeId has = dbGetObjectType(record);
+    if (has != type)
+        DebugMsg(0, ModuleData, "Object %u is of kind %u (%s), not %u (%s)", dbGetObjectNr(record),
+                 has, dbKindName(has), type, dbKindName(type));
+    return record;
+}
+
+void *dbGetObjectOfKind(ObjectNumber nr, ObjectTypeId type) {
+    return dbCheckKind(dbGetObject(nr), type);
+}
+
 char *dbGetObjectName(ObjectNumber nr, char *buffer, uint32_t bufferSize) {
     void *record = dbGetObject(nr);
     if (!record) return nullptr;
@@ -509,6 +565,45 @@ ObjectNumber getKey(uint32_t key) {
         return 0;
     }
     return troubleKeys[key][setup.addOn ? 1 : 0];
+}
+
+// The kind every fixed object is read as. Those marked required are read on
+// every path of a game; the others only where they exist.
+struct DbFixedKind {
+    uint32_t key;
+    ObjectTypeId type;
+    bool required;
+};
+static const DbFixedKind dbFixedKinds[] = {
+    {Key_StoryFlags, Object_StoryFlags, true},
+    {Key_Player, Object_Player, true},
+    {Key_Evidence, Object_Evidence, true},
+    {Key_LootSummary, Object_LootSummary, true},
+    {8, Object_Location, false},
+    {9, Object_Location, false},
+    {10, Object_Location, false},
+    {11, Object_Location, false},
+    {12, Object_Location, false},
+    {13, Object_Location, false},
+    {14, Object_Location, false},
+    {15, Object_Location, false},
+    {16, Object_Person, false},
+    {17, Object_Person, false},
+    {18, Object_Person, false},
+    {19, Object_Location, false},
+};
+
+void dbCheckFixedObjects() {
+    auto check = [](ObjectNumber nr, ObjectTypeId type, bool required) {
+        void *record = dbGetObjectOfKind(nr, type);
+        if (!record && required)
+            DebugMsg(0, ModuleData, "Object %u (%s) is missing", nr, dbKindName(type));
+    };
+    for (const DbFixedKind &f : dbFixedKinds)
+        check(getKey(f.key), f.type, f.required);
+    for (uint32_t key = Key_Ability0; key < TROUBLE_KEY_COUNT; key++)
+        check(getKey(key), Object_Ability, false);
+    check(DB_NIKO, Object_Person, true);
 }
 
 // ---------------------------------------------------------------------------

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "base/list.h"
+#include "data/dataids.h"
 
-typedef uint32_t ObjectNumber;
 typedef uint32_t ObjectTypeId;
 
 // Record kinds by type id.
@@ -36,9 +36,6 @@ enum : ObjectTypeId {
 constexpr uint32_t DB_MAIN_OFFSET = 0;
 constexpr uint32_t DB_BUILD_OFFSET = 500000;
 constexpr uint32_t DB_RANGE_SIZE = 10000;
-
-// Niko, the player's own person.
-constexpr ObjectNumber DB_NIKO = 9801;
 
 // In front of every record. The node's name is the object's name (or NULL)
 // and its size covers header and record; the record follows directly.
@@ -247,9 +244,62 @@ void *dbCreateObject(ObjectNumber nr, ObjectTypeId type, uint32_t recordSize, co
 
 void *dbGetObject(ObjectNumber nr);
 void *dbIsObject(ObjectNumber nr, ObjectTypeId type);
+
+// The checked way to a record: object nr as a record of the given kind. NULL
+// when there is no object nr; a fatal message naming the object and both
+// kinds when it is of another kind, so a damaged file can never hand a
+// short record to code that reads a longer one.
+void *dbGetObjectOfKind(ObjectNumber nr, ObjectTypeId type);
+// The same for a record already at hand (a relation callback's argument);
+// NULL stays NULL.
+void *dbCheckKind(void *record, ObjectTypeId type);
+
+// The kind of each record struct, for the typed accessors below.
+template <class T> struct dbKindOf;
+#define DB_KIND(T, id)                                                                             \
+    template <> struct dbKindOf<T> { static constexpr ObjectTypeId type = id; }
+DB_KIND(PersonRecord, Object_Person);
+DB_KIND(PlayerRecord, Object_Player);
+DB_KIND(CarRecord, Object_Car);
+DB_KIND(LocationRecord, Object_Location);
+DB_KIND(AbilityRecord, Object_Ability);
+DB_KIND(ItemRecord, Object_Item);
+DB_KIND(ToolRecord, Object_Tool);
+DB_KIND(StoryFlagsRecord, Object_StoryFlags);
+DB_KIND(SingleByteRecord, Object_SingleByte);
+DB_KIND(EvidenceRecord, Object_Evidence);
+DB_KIND(LootRecord, Object_Loot);
+DB_KIND(LootSummaryRecord, Object_LootSummary);
+DB_KIND(SingleWordRecord, Object_SingleWord);
+DB_KIND(LSObject, Object_LSObject);
+DB_KIND(BuildingRecord, Object_Building);
+DB_KIND(GuardRecord, Object_Guard);
+DB_KIND(LSArea, Object_LSArea);
+DB_KIND(LSRoom, Object_LSRoom);
+#undef DB_KIND
+
+// dbGet<PersonRecord>(9801): object nr as that record, checked as above.
+template <class T> T *dbGet(ObjectNumber nr) {
+    return static_cast<T *>(dbGetObjectOfKind(nr, dbKindOf<T>::type));
+}
+// dbAs<LootRecord>(record): a record at hand as that kind, checked.
+template <class T> T *dbAs(void *record) {
+    return static_cast<T *>(dbCheckKind(record, dbKindOf<T>::type));
+}
+
+// After a new game or a slot is loaded: every fixed object that getKey
+// names, and the player's own person, must be of the kind the code reads it
+// as. A mismatch is the fatal message of dbGetObjectOfKind.
+void dbCheckFixedObjects();
 ObjectHeader *dbGetObjectHeader(void *record);
 ObjectNumber dbGetObjectNr(void *record);
 ObjectTypeId dbGetObjectType(void *record);
+// A record at hand as that kind, or NULL when it is of another kind (for
+// code that walks mixed lists and picks one kind out of them).
+template <class T> T *dbIf(void *record) {
+    return record && dbGetObjectType(record) == dbKindOf<T>::type ? static_cast<T *>(record)
+                                                                  : nullptr;
+}
 // Copies the object's name (cut to the buffer); NULL when there is no object nr.
 char *dbGetObjectName(ObjectNumber nr, char *buffer, uint32_t bufferSize);
 template <uint32_t N> char *dbGetObjectName(ObjectNumber nr, char (&buffer)[N]) {

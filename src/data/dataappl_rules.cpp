@@ -13,11 +13,7 @@ SearchRecord Search;
 
 namespace {
 
-constexpr RelationId REL_HAS = 4;
-constexpr RelationId REL_TEAM = 8;
-constexpr RelationId REL_LEARNING = 17;
 
-constexpr ObjectNumber CAR_DEALER = 9832;
 
 constexpr uint32_t START_TEAM_MOOD = 127;
 uint32_t rememberedTeamMood = START_TEAM_MOOD;
@@ -292,7 +288,7 @@ int32_t hxCarSalePrice(const CarRecord *car) {
 
 int32_t hxGetCarTraderOffer(CarRecord *car) {
     int32_t p = CalcValue(hxCarSalePrice(car), 1, 65535, 0, 25);
-    const PersonRecord *dealer = person(CAR_DEALER);
+    const PersonRecord *dealer = person(DB_CAR_DEALER);
     return CalcValue(p, 1, 65535, dealer->Attr[7] / 2 + 126, 30);
 }
 

@@ -43,13 +43,6 @@ int32_t ChangeAbs(int32_t value, int32_t delta, int32_t min, int32_t max) {
 namespace {
 
 // Relations the rules read.
-constexpr RelationId REL_CLOCK_PERIOD = 1;
-constexpr RelationId REL_CLOCK_LEFT = 2;
-constexpr RelationId REL_HAS = 4;
-constexpr RelationId REL_TOOL_TIME = 11;
-constexpr RelationId REL_TOOL_DANGER = 12;
-constexpr RelationId REL_TOOL_LOUDNESS = 13;
-constexpr RelationId REL_GUARD_AREA = 500003;
 
 constexpr uint32_t KEY_WATCHDOG = 25;
 constexpr uint32_t KEY_FIGHTING = 26;
@@ -108,7 +101,7 @@ uint32_t hxGetWalkLoudness() {
 
 uint32_t hxGetToolLoudness(uint32_t nr, uint32_t tool, uint32_t itemKind) {
     const PersonRecord *p = person(nr);
-    uint32_t loudness = param(itemKind, REL_TOOL_LOUDNESS, tool);
+    uint32_t loudness = param(itemKind, REL_TOOL_NOISE, tool);
     int32_t v = loudness == NO_PARAMETER ? 0 : int32_t(loudness);
     v = CalcValue(v, 0, 255, 255 - p->Attr[6], 10);
     return uint32_t(CalcValue(v, 0, 255, p->Attr[10], 5));
@@ -205,7 +198,7 @@ void hxInsertGuard(List *list, List *rooms, uint16_t x, uint16_t y, uint16_t wid
     char name[16];
     snprintf(name, sizeof(name), "Police_%d", guardIndex);
     uint32_t patrolArea =
-        GetP(dbGetObject(hxRuleHooks.GetCurrBuildingID()), REL_GUARD_AREA, dbGetObject(guard));
+        GetP(dbGetObject(hxRuleHooks.GetCurrBuildingID()), REL_BUILDING_GUARDS, dbGetObject(guard));
     if (area != patrolArea) return;
     int32_t gx = hxRuleHooks.GetXPos(name);
     int32_t gy = hxRuleHooks.GetYPos(name);
@@ -290,7 +283,7 @@ uint32_t hxToolAbilityLevel(uint32_t nr, uint32_t tool) {
 
 uint32_t hxGuyUsesTool(uint32_t nr, const BuildingRecord *building, uint32_t tool,
                        uint32_t itemKind) {
-    uint32_t base = param(itemKind, REL_TOOL_TIME, tool);
+    uint32_t base = param(itemKind, REL_TOOL_WORKS, tool);
     if (base == NO_PARAMETER) return 0;
     const PersonRecord *p = person(nr);
     int32_t c = int32_t(base);

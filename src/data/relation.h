@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-typedef uint32_t RelationId;
+#include "data/dataids.h"
 
 // The parameter that means "no value".
 constexpr uint32_t NO_PARAMETER = 0xFFFFFFFFu;
@@ -16,10 +16,6 @@ enum : uint32_t {
     CMP_HIGHER = 4,
     CMP_LOWER = 8,
 };
-
-// The planner's working relations, above every saved range.
-constexpr RelationId REL_PLAN_CARRIES = 1300001;
-constexpr RelationId REL_PLAN_LOOT = 1300002;
 
 struct RelationPair {
     RelationPair *next;

@@ -16,7 +16,7 @@
 #include "gameplay/gp_bubble.h"
 #include "gameplay/gp_dialog.h"
 #include "gameplay/gp_main.h"
-#include "gameplay/gp_places.h"
+#include "gameplay/gp_handlers.h"
 #include "gfx/anim.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
@@ -94,8 +94,8 @@ int hxMain(int argc, char **argv) {
     hxRuleHooks.StopAnim = StopAnim;
     hxRuleHooks.SetBubbleType = SetBubbleType;
     hxRuleHooks.Say = Say;
-    hxSetDoneStep(DonePlan, plDone);
-    plInit();
+    hxSetDoneStep(DonePlan, [] { gpHandlers.plDone(); });
+    gpHandlers.plInit();
 
     // 13. standard pictures
     gfxCollToMem(128, &StdRP0InMem);

@@ -15,14 +15,13 @@
 #include "data/dataappl.h"
 #include "gameplay/gp_app.h"
 #include "gfx/anim.h"
-#include "gameplay/gp_scenes.h"
+#include "gameplay/gp_handlers.h"
 
 Film *film;
 SceneArgsRecord SceneArgs;
 void (*gpTimeHook)(uint32_t minute) = hxTheAlmighty;
 
 // The player's taxi destinations.
-constexpr RelationId GP_TAXI_RELATION = 16;
 
 // ---------------------------------------------------------------------------
 // Reading the story file
@@ -248,79 +247,85 @@ static void gpPatchStory() {
     film->StartScene = SCENE_STORY_START_ID;
 }
 
+// The bindings name slots of gpHandlers, read when the story is linked, so a
+// layer registered at start-up (or a test's own handler) is what runs.
+typedef SceneHandler GpHandlers::*GpSlot;
+
 struct GpLocBinding {
     int32_t location;
-    SceneHandler done;
+    GpSlot done;
 };
 
 static const GpLocBinding gpLocBindings[] = {
-    {8, DoneTaxi},    {51, DoneParking}, {50, DoneGarage}, {6, DoneTools},
-    {54, DoneDealer}, {53, DoneDealer},  {52, DoneDealer},
+    {8, &GpHandlers::DoneTaxi},    {51, &GpHandlers::DoneParking}, {50, &GpHandlers::DoneGarage},
+    {6, &GpHandlers::DoneTools},   {54, &GpHandlers::DoneDealer},  {53, &GpHandlers::DoneDealer},
+    {52, &GpHandlers::DoneDealer},
 };
 
 struct GpBinding {
     SceneId id;
-    SceneHandler init; // NULL: the scene has no Init
-    SceneHandler done;
+    SceneHandler init; // NULL: the scene has no Init, or its Init is a slot
+    GpSlot done;
+    GpSlot initSlot = nullptr;
 };
 
 static const GpBinding gpBindings[] = {
-    {0x2D40000, StdInit, hxDoneKaserne},
-    {SCENE_HOTEL_ROOM_ID, StdInit, DoneHotelRoom},
-    {0x2C40000, nullptr, hxDoneCredits},
-    {0x1440000, nullptr, hxDoneFreeTicket},
-    {0x1540000, nullptr, hxDoneArrival},
-    {0x1580000, nullptr, hxDoneHotelReception},
-    {0x15C0000, nullptr, hxDoneFarley},
-    {0x1600000, nullptr, hxDoneVanceMoney},
-    {0x16C0000, nullptr, hxDoneMamiCalls},
-    {0x1700000, nullptr, hxDoneMeetTasker},
-    {SCENE_POLICE_SEARCH_ID, hxInitFahndung, hxDoneFahndung},
-    {0x1800000, nullptr, hxDoneVanceAsSailor},
-    {0x1840000, nullptr, hxDoneCallFromTasker},
-    {0x17C0000, nullptr, hxDone1stBurglary},
-    {0x1880000, nullptr, hxDone2ndBurglary},
-    {0x18C0000, nullptr, hxDone3rdBurglary},
-    {0x1900000, nullptr, hxDone4thBurglary},
-    {0x1940000, nullptr, hxDone5thBurglary},
-    {0x1B40000, nullptr, hxDone6thBurglary},
-    {0x1B80000, nullptr, hxDone7thBurglary},
-    {0x1BC0000, nullptr, hxDone8thBurglary},
-    {0x1C00000, nullptr, hxDone9thBurglary},
-    {0x1980000, nullptr, hxDoneNikoIsArrested},
-    {0x1A80000, nullptr, hxDoneDealerIsAfraid},
-    {0x1AC0000, nullptr, hxDoneDealerIsAfraid},
-    {0x1B00000, nullptr, hxDoneDealerIsAfraid},
-    {0x1D80000, nullptr, hxDoneRaidInWalrus},
-    {0x1DC0000, nullptr, hxDoneDartJager},
-    {0x1E00000, nullptr, hxDoneCallFromRudge},
-    {0x19C0000, nullptr, hxDoneVanceBurnsOffice},
-    {0x1E80000, nullptr, hxDoneBeautifullMorning},
-    {0x1EC0000, nullptr, hxDoneVisitingRovuzu},
-    {0x2180000, nullptr, hxDoneADream},
-    {0x21C0000, nullptr, hxMeetingRosenblatt},
-    {0x2200000, nullptr, hxTaskerAngry},
-    {0x2240000, nullptr, hxRovuzuInWalrus},
-    {0x2280000, nullptr, hxRovuzuDinner},
-    {0x22C0000, nullptr, hxWalrusTombola},
-    {0x2300000, nullptr, hxPresentInHotel},
-    {0x2340000, nullptr, hxPoliceInfoTower},
-    {0x2380000, nullptr, hxRainyEvening},
-    {0x2480000, nullptr, hxDoneMeetingAgain},
-    {0x2440000, nullptr, hxDoneRovuzuCall},
-    {0x2500000, nullptr, hxDoneBirthday},
-    {0x2540000, nullptr, hxWalkWithRovuzu},
-    {0x2580000, nullptr, hxDoneAgent},
-    {0x2A40000, nullptr, hxDoneGoAndFetchJaguar},
-    {0x2680000, nullptr, hxDoneThinkOfRovuzu},
-    {0x2640000, nullptr, hxDoneTerror},
-    {0x26C0000, nullptr, hxDoneConfessingRovuzu},
-    {SCENE_PRISON_ID, hxInitPrison, hxDonePrison},
-    {0x2A00000, nullptr, hxDoneSouthhamptonWithoutRovuzu},
-    {0x2780000, nullptr, hxDoneSouthhamptonRovuzuUnknown},
-    {0x29C0000, StdInit, hxDoneSouthhampton},
-    {0x2400000, nullptr, hxDoneMissedDate},
-    {0x2980000, nullptr, hxDoneMissedDate},
+    {0x2D40000, StdInit, &GpHandlers::hxDoneKaserne},
+    {SCENE_HOTEL_ROOM_ID, StdInit, &GpHandlers::DoneHotelRoom},
+    {0x2C40000, nullptr, &GpHandlers::hxDoneCredits},
+    {0x1440000, nullptr, &GpHandlers::hxDoneFreeTicket},
+    {0x1540000, nullptr, &GpHandlers::hxDoneArrival},
+    {0x1580000, nullptr, &GpHandlers::hxDoneHotelReception},
+    {0x15C0000, nullptr, &GpHandlers::hxDoneFarley},
+    {0x1600000, nullptr, &GpHandlers::hxDoneVanceMoney},
+    {0x16C0000, nullptr, &GpHandlers::hxDoneMamiCalls},
+    {0x1700000, nullptr, &GpHandlers::hxDoneMeetTasker},
+    {SCENE_POLICE_SEARCH_ID, nullptr, &GpHandlers::hxDoneFahndung, &GpHandlers::hxInitFahndung},
+    {0x1800000, nullptr, &GpHandlers::hxDoneVanceAsSailor},
+    {0x1840000, nullptr, &GpHandlers::hxDoneCallFromTasker},
+    {0x17C0000, nullptr, &GpHandlers::hxDone1stBurglary},
+    {0x1880000, nullptr, &GpHandlers::hxDone2ndBurglary},
+    {0x18C0000, nullptr, &GpHandlers::hxDone3rdBurglary},
+    {0x1900000, nullptr, &GpHandlers::hxDone4thBurglary},
+    {0x1940000, nullptr, &GpHandlers::hxDone5thBurglary},
+    {0x1B40000, nullptr, &GpHandlers::hxDone6thBurglary},
+    {0x1B80000, nullptr, &GpHandlers::hxDone7thBurglary},
+    {0x1BC0000, nullptr, &GpHandlers::hxDone8thBurglary},
+    {0x1C00000, nullptr, &GpHandlers::hxDone9thBurglary},
+    {0x1980000, nullptr, &GpHandlers::hxDoneNikoIsArrested},
+    {0x1A80000, nullptr, &GpHandlers::hxDoneDealerIsAfraid},
+    {0x1AC0000, nullptr, &GpHandlers::hxDoneDealerIsAfraid},
+    {0x1B00000, nullptr, &GpHandlers::hxDoneDealerIsAfraid},
+    {0x1D80000, nullptr, &GpHandlers::hxDoneRaidInWalrus},
+    {0x1DC0000, nullptr, &GpHandlers::hxDoneDartJager},
+    {0x1E00000, nullptr, &GpHandlers::hxDoneCallFromRudge},
+    {0x19C0000, nullptr, &GpHandlers::hxDoneVanceBurnsOffice},
+    {0x1E80000, nullptr, &GpHandlers::hxDoneBeautifullMorning},
+    {0x1EC0000, nullptr, &GpHandlers::hxDoneVisitingRovuzu},
+    {0x2180000, nullptr, &GpHandlers::hxDoneADream},
+    {0x21C0000, nullptr, &GpHandlers::hxMeetingRosenblatt},
+    {0x2200000, nullptr, &GpHandlers::hxTaskerAngry},
+    {0x2240000, nullptr, &GpHandlers::hxRovuzuInWalrus},
+    {0x2280000, nullptr, &GpHandlers::hxRovuzuDinner},
+    {0x22C0000, nullptr, &GpHandlers::hxWalrusTombola},
+    {0x2300000, nullptr, &GpHandlers::hxPresentInHotel},
+    {0x2340000, nullptr, &GpHandlers::hxPoliceInfoTower},
+    {0x2380000, nullptr, &GpHandlers::hxRainyEvening},
+    {0x2480000, nullptr, &GpHandlers::hxDoneMeetingAgain},
+    {0x2440000, nullptr, &GpHandlers::hxDoneRovuzuCall},
+    {0x2500000, nullptr, &GpHandlers::hxDoneBirthday},
+    {0x2540000, nullptr, &GpHandlers::hxWalkWithRovuzu},
+    {0x2580000, nullptr, &GpHandlers::hxDoneAgent},
+    {0x2A40000, nullptr, &GpHandlers::hxDoneGoAndFetchJaguar},
+    {0x2680000, nullptr, &GpHandlers::hxDoneThinkOfRovuzu},
+    {0x2640000, nullptr, &GpHandlers::hxDoneTerror},
+    {0x26C0000, nullptr, &GpHandlers::hxDoneConfessingRovuzu},
+    {SCENE_PRISON_ID, nullptr, &GpHandlers::hxDonePrison, &GpHandlers::hxInitPrison},
+    {0x2A00000, nullptr, &GpHandlers::hxDoneSouthhamptonWithoutRovuzu},
+    {0x2780000, nullptr, &GpHandlers::hxDoneSouthhamptonRovuzuUnknown},
+    {0x29C0000, StdInit, &GpHandlers::hxDoneSouthhampton},
+    {0x2400000, nullptr, &GpHandlers::hxDoneMissedDate},
+    {0x2980000, nullptr, &GpHandlers::hxDoneMissedDate},
 };
 
 // The buildings that can be looked into.
@@ -349,15 +354,15 @@ void LinkScenes() {
             DebugMsg(2, ModuleGP, "LinkScenes: no scene at location %d", b.location);
             continue;
         }
-        s->Done = b.done;
+        s->Done = gpHandlers.*b.done;
     }
     for (const GpBinding &b : gpBindings)
-        gpBind(b.id, b.init, b.done);
+        gpBind(b.id, b.initSlot ? gpHandlers.*b.initSlot : b.init, gpHandlers.*b.done);
     for (SceneId id : gpHouseScenes)
-        gpBind(id, StdInit, DoneInsideHouse);
+        gpBind(id, StdInit, gpHandlers.DoneInsideHouse);
     if (setup.addOn)
         for (SceneId id : gpAddOnHouseScenes)
-            gpBind(id, StdInit, DoneInsideHouse);
+            gpBind(id, StdInit, gpHandlers.DoneInsideHouse);
 }
 
 // ---------------------------------------------------------------------------
@@ -405,8 +410,8 @@ void CloseStory() {
 }
 
 void InitTaxiLocations() {
-    RemRelation(GP_TAXI_RELATION);
-    AddRelation(GP_TAXI_RELATION);
+    RemRelation(REL_TAXI);
+    AddRelation(REL_TAXI);
 
     static const uint8_t story[] = {0, 58};
     static const uint8_t skipStory[] = {1, 12, 14, 27, 45};
@@ -415,17 +420,17 @@ void InitTaxiLocations() {
     static const uint8_t skipStoryAddOn[] = {81, 79, 77, 75, 74, 72, 70, 68};
     if (!(GamePlayMode & PlayModeSkipStory)) {
         for (uint8_t l : story)
-            AddTaxiLocation(l);
+            gpHandlers.AddTaxiLocation(l);
         return;
     }
     for (uint8_t l : skipStory)
-        AddTaxiLocation(l);
+        gpHandlers.AddTaxiLocation(l);
     if (!(GamePlayMode & PlayModeDemo))
         for (uint8_t l : skipStoryFull)
-            AddTaxiLocation(l);
+            gpHandlers.AddTaxiLocation(l);
     if (setup.addOn)
         for (uint8_t l : skipStoryAddOn)
-            AddTaxiLocation(l);
+            gpHandlers.AddTaxiLocation(l);
 }
 
 // ---------------------------------------------------------------------------

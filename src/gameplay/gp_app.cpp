@@ -16,18 +16,13 @@
 #include "gameplay/gp_bubble.h"
 #include "gameplay/gp_dialog.h"
 #include "gameplay/gp_load.h"
-#include "gameplay/gp_places.h"
+#include "gameplay/gp_handlers.h"
 #include "gfx/anim.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
 #include "sound/sound.h"
 
 namespace {
-
-constexpr RelationId REL_HAS = 4; // has, and is at (persons and places)
-constexpr RelationId REL_KNOWS = 5;
-constexpr RelationId REL_HAUNTS = 6; // a person's regular places
-constexpr RelationId REL_GROUP = 10;
 
 constexpr SceneId SCENE_CAVE_ID = 0x3080000;
 constexpr uint32_t BUILDING_KARATE = 509005;
@@ -76,7 +71,7 @@ void greeting() {
 // Go: the chosen successor, unless its place is closed at this hour.
 uint32_t handleGo() {
     Scene *running = GetCurrentScene();
-    uint32_t id = Go(running->Successors);
+    uint32_t id = gpHandlers.Go(running->Successors);
     if (!id) return 0;
     Scene *next = GetScene(id);
     if (!next || next->Location == -1) return id;
@@ -111,7 +106,7 @@ uint32_t handlePlan() {
         return 0;
     }
     gfxChangeColors(l_gc, 0, 4, nullptr);
-    uint32_t building = hxOrganisation();
+    uint32_t building = gpHandlers.hxOrganisation();
     if (building) {
         AddVTime(27153); // the days of getting ready
         return hxBurglary(building);
@@ -188,18 +183,18 @@ uint32_t StdHandle(uint32_t bit) {
     case CHOICE_GO:
         return handleGo();
     case CHOICE_WAIT:
-        hxWait();
+        gpHandlers.hxWait();
         return 0;
     case CHOICE_TALK:
         Talk();
         AddVTime(7);
         break;
     case CHOICE_LOOK:
-        Look(running->Location);
+        gpHandlers.Look(running->Location);
         AddVTime(1);
         break;
     case CHOICE_INVESTIGATE:
-        Investigate(locationName(running->Location));
+        gpHandlers.Investigate(locationName(running->Location));
         break;
     case CHOICE_PLAN:
         next = handlePlan();
@@ -212,11 +207,11 @@ uint32_t StdHandle(uint32_t bit) {
         return GetLocScene(8)->Id;
     case CHOICE_TELEPHONE:
         AddVTime(4);
-        hxTelefon();
+        gpHandlers.hxTelefon();
         break;
     case CHOICE_INFORMATION:
         AddVTime(1);
-        Information();
+        gpHandlers.Information();
         break;
     default:
         return 0;
@@ -226,8 +221,9 @@ uint32_t StdHandle(uint32_t bit) {
 }
 
 uint32_t hxBurglary(uint32_t building) {
-    int32_t r = building == BUILDING_KARATE ? plPlayer(building, 200, hxKarateOpa)
-                                            : plPlayer(building, 0, nullptr);
+    int32_t r = building == BUILDING_KARATE
+                    ? gpHandlers.plPlayer(building, 200, gpHandlers.hxKarateOpa)
+                    : gpHandlers.plPlayer(building, 0, nullptr);
     SetMenuTimeOutFunc(nullptr);
     if (r != 1 && r != 2) {
         CurrentBackground = 21;
@@ -244,7 +240,7 @@ uint32_t hxBurglary(uint32_t building) {
     } else if (auto *b = static_cast<BuildingRecord *>(dbGetObject(building))) {
         location = b->LocationNr;
     }
-    if (location != 0xFFFFFFFFu) RemTaxiLocation(location);
+    if (location != 0xFFFFFFFFu) gpHandlers.RemTaxiLocation(location);
     UnSet(dbGetObject(DB_NIKO), REL_HAS, dbGetObject(building));
     CurrentBackground = 21;
     ShowMenuBackground();

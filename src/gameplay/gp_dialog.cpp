@@ -21,10 +21,6 @@ int32_t CDSpeechStart = -1, CDSpeechEnd = -1;
 
 namespace {
 
-constexpr RelationId REL_HAS = 4;
-constexpr RelationId REL_KNOWS = 5;
-constexpr RelationId REL_GANG = 7;
-constexpr RelationId REL_WORKS_AT = 20;
 
 constexpr uint32_t STD_QUESTION_BITS = 32;
 constexpr uint32_t JOB_NONE = 10; // the entry of "enum_JobE" that means no job

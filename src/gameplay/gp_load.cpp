@@ -20,7 +20,7 @@
 #include "gameplay/gp.h"
 #include "gameplay/gp_app.h"
 #include "gameplay/gp_bubble.h"
-#include "gameplay/gp_places.h"
+#include "gameplay/gp_handlers.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
 
@@ -195,7 +195,7 @@ bool gpSaveSlot(uint32_t slot) {
 bool gpLoadSlot(uint32_t slot) {
     ShowMenuBackground();
     statusKey("LOADING");
-    hxResetOrganisation();
+    gpHandlers.hxResetOrganisation();
     RemRelations(DB_MAIN_OFFSET, DB_RANGE_SIZE);
     RemRelations(DB_BUILD_OFFSET, DB_RANGE_SIZE);
     dbDeleteAllObjects(DB_MAIN_OFFSET, DB_RANGE_SIZE);

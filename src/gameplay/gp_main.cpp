@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr RelationId REL_HAS = 4;
-constexpr RelationId REL_GANG = 7;
 
 const char *editionKey() {
     if (setup.addOn)

@@ -1,8 +1,6 @@
-// STAND-IN for the common place actions, the organisation of a job and the
-// player, until their modules exist. Go and the waiting are the few the
-// place menu cannot do without, so they work as the real ones will; the
-// others leave the player where he is. A module that lands deletes its
-// functions here.
+// STAND-IN for the common place actions, until the places layer exists. Go
+// and the waiting are the few the place menu cannot do without, so they
+// work as the real ones will; the others leave the player where he is.
 #include "base/error.h"
 #include "base/text.h"
 #include "data/dataappl.h"
@@ -12,14 +10,13 @@
 #include "gameplay/gp_bubble.h"
 #include "gameplay/gp_dialog.h"
 #include "gameplay/gp_load.h"
-#include "gameplay/gp_places.h"
+#include "gameplay/gp_handlers.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
 
-constexpr RelationId REL_HAS = 4;
-constexpr RelationId REL_TAXI = 16;
+namespace {
 
-uint32_t Go(List *successors) {
+uint32_t standInGo(List *successors) {
     inpTurnFunctionKey(0);
     uint32_t count = successors ? GetNrOfNodes(successors) : 0;
     uint32_t id = 0;
@@ -58,7 +55,7 @@ static uint32_t personsAt(uint32_t place) {
     return n;
 }
 
-void hxWait() {
+void standInWait() {
     uint32_t place = GetObjNrOfLocation(uint32_t(film->CurrentLocation));
     inpTurnESC(0);
     ShowMenuBackground();
@@ -98,45 +95,45 @@ void hxWait() {
     ShowTime(0);
 }
 
-void Look(int32_t location) {
+void standInLook(int32_t location) {
     DebugMsg(2, ModuleGP, "Look(%d): not there yet", location);
 }
 
-void Information() {
+void standInInformation() {
     DebugMsg(2, ModuleGP, "Information: not there yet");
 }
 
-uint32_t hxTelefon() {
+uint32_t standInTelefon() {
     DebugMsg(2, ModuleGP, "hxTelefon: not there yet");
     return 0;
 }
 
-void Investigate(const char *name) {
+void standInInvestigate(const char *name) {
     DebugMsg(2, ModuleGP, "Investigate(%s): not there yet", name);
 }
 
-uint32_t RemTaxiLocation(uint32_t location) {
+// Needs the location objects; until then no place becomes a destination.
+uint32_t standInAddTaxiLocation(uint32_t location) {
+    DebugMsg(2, ModuleGP, "AddTaxiLocation(%u): not there yet", location);
+    return 0;
+}
+
+uint32_t standInRemTaxiLocation(uint32_t location) {
     uint32_t place = GetObjNrOfLocation(location);
     if (!place) return 0;
     UnSet(dbGetObject(DB_NIKO), REL_TAXI, dbGetObject(place));
     return place;
 }
 
-uint32_t hxOrganisation() {
-    DebugMsg(2, ModuleGP, "hxOrganisation: not there yet");
-    return 0;
+} // namespace
+
+void gpStandInPlaces(GpHandlers &h) {
+    h.Go = standInGo;
+    h.hxWait = standInWait;
+    h.Look = standInLook;
+    h.Information = standInInformation;
+    h.hxTelefon = standInTelefon;
+    h.Investigate = standInInvestigate;
+    h.AddTaxiLocation = standInAddTaxiLocation;
+    h.RemTaxiLocation = standInRemTaxiLocation;
 }
-
-void hxResetOrganisation() {}
-
-int32_t plPlayer(uint32_t building, uint32_t, PlayerActionFunc) {
-    DebugMsg(2, ModuleGP, "plPlayer(%u): not there yet", building);
-    return 0;
-}
-
-int32_t hxKarateOpa(uint32_t, uint32_t) {
-    return 1;
-}
-
-void plInit() {}
-void plDone() {}

@@ -26,10 +26,6 @@ uint32_t noLootRelation() {
     return 0;
 }
 
-constexpr RelationId REL_CLOCK_LEFT = 2;
-constexpr RelationId REL_HAS = 4;
-constexpr RelationId REL_WORKS_ITEM = 11;
-constexpr RelationId REL_NEEDS = 15;
 
 constexpr uint32_t ITEM_TIME_CLOCK = 9266;
 constexpr uint32_t PRESENT_LINE_CHARS = 57; // label, blanks and value of a text line
@@ -317,7 +313,7 @@ void InitToolPresent(uint32_t object, List *lines, List *labels) {
     addBar(lines, tool->Bar0, 255, labels, 3);
     addBar(lines, tool->Bar1, 255, labels, 4);
 
-    List *tools = related(object, REL_NEEDS, Object_Tool);
+    List *tools = related(object, REL_TOOL_NEEDS, Object_Tool);
     uint32_t label = 5;
     for (ListNode *n = LIST_HEAD(tools); n->succ; n = n->succ) {
         addName(lines, reinterpret_cast<ObjectListNode *>(n)->nr, labels, label);
@@ -325,9 +321,9 @@ void InitToolPresent(uint32_t object, List *lines, List *labels) {
     }
     RemoveList(tools);
 
-    addAbilityBars(lines, labels, object, tool, REL_NEEDS, 8);
+    addAbilityBars(lines, labels, object, tool, REL_TOOL_NEEDS, 8);
 
-    List *items = related(object, REL_WORKS_ITEM, Object_Item);
+    List *items = related(object, REL_TOOL_WORKS, Object_Item);
     if (LIST_HEAD(items)->succ) {
         AddPresentTextLine(lines, nullptr, 0, labels, 7);
         for (ListNode *n = LIST_HEAD(items); n->succ; n = n->succ) {
@@ -335,7 +331,7 @@ void InitToolPresent(uint32_t object, List *lines, List *labels) {
             char name[TXT_LINE_MAX], time[16];
             enumEntry("enum_ItemE", static_cast<ItemRecord *>(entry->data)->Name, name);
             uint32_t at = appendLabel(labels, name);
-            uint32_t seconds = GetP(tool, REL_WORKS_ITEM, entry->data);
+            uint32_t seconds = GetP(tool, REL_TOOL_WORKS, entry->data);
             snprintf(time, sizeof(time), "%.2u:%.2u", seconds / 60, seconds % 60);
             AddPresentTextLine(lines, time, 0, labels, at);
         }

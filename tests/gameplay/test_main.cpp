@@ -6,7 +6,6 @@
 namespace {
 
 constexpr SceneId LOBBY = 0x11C0000;
-constexpr RelationId REL_HAS = 4, REL_GANG = 7;
 
 uint32_t param(uint32_t left, RelationId id, uint32_t right) {
     return GetP(dbGetObject(left), id, dbGetObject(right));

@@ -6,7 +6,7 @@
 
 #include "base/random.h"
 #include "data/dataappl.h"
-#include "gameplay/gp_scenes.h"
+#include "gameplay/gp_handlers.h"
 #include "story_fixture.h"
 
 namespace {

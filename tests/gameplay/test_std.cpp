@@ -11,7 +11,6 @@ namespace {
 
 constexpr SceneId HOTEL = 0x200000, LOBBY = 0x11C0000, STREET = 0x1340000;
 constexpr uint32_t LOBBY_PLACE = 41; // the lobby's location object
-constexpr RelationId REL_HAS = 4;
 
 uint32_t zeroDraw() {
     return 0;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "gameplay/gp_app.h"
-#include "gameplay/gp_scenes.h"
+#include "gameplay/gp_handlers.h"
 #include "story_fixture.h"
 
 namespace {
@@ -25,6 +25,38 @@ std::vector<uint8_t> hex(const char *text) {
     }
     return out;
 }
+
+// Handlers of our own in the slots of the layers above, so that every
+// binding can be told apart; the stand-ins come back afterwards.
+void tDoneHotelRoom() {}
+void tDoneTaxi() {}
+void tDoneDealer() {}
+void tDoneParking() {}
+void tDoneGarage() {}
+void tDoneTools() {}
+void thxInitFahndung() {}
+void thxDoneFahndung() {}
+void thxDoneFreeTicket() {}
+void tDoneInsideHouse() {}
+void thxDoneKaserne() {}
+
+struct TestHandlers {
+    TestHandlers() {
+        gpResetHandlers();
+        gpHandlers.DoneHotelRoom = tDoneHotelRoom;
+        gpHandlers.DoneTaxi = tDoneTaxi;
+        gpHandlers.DoneDealer = tDoneDealer;
+        gpHandlers.DoneParking = tDoneParking;
+        gpHandlers.DoneGarage = tDoneGarage;
+        gpHandlers.DoneTools = tDoneTools;
+        gpHandlers.hxInitFahndung = thxInitFahndung;
+        gpHandlers.hxDoneFahndung = thxDoneFahndung;
+        gpHandlers.hxDoneFreeTicket = thxDoneFreeTicket;
+        gpHandlers.DoneInsideHouse = tDoneInsideHouse;
+        gpHandlers.hxDoneKaserne = thxDoneKaserne;
+    }
+    ~TestHandlers() { gpResetHandlers(); }
+};
 
 // Two scenes, typed in by hand from the file format.
 const char *const goldenStory =
@@ -53,6 +85,7 @@ const std::vector<TestScene> goldenScenes = {
 };
 
 TEST_F(StoryTest, ReadsTheGoldenFileFieldByField) {
+    TestHandlers handlers;
     // The test's own writer agrees with the hand-typed bytes.
     ASSERT_EQ(storyFile(711900, 3, 0x240000, goldenScenes), hex(goldenStory));
     GamePlayMode = PlayModeDemo; // keeps the file's start scene
@@ -81,7 +114,7 @@ TEST_F(StoryTest, ReadsTheGoldenFileFieldByField) {
     EXPECT_EQ(idsOf(a.Successors), (std::vector<uint32_t>{0x240000, 0x280000}));
     // The hotel room is bound to its own Done handler.
     EXPECT_EQ(a.Init, StdInit);
-    EXPECT_EQ(a.Done, DoneHotelRoom);
+    EXPECT_EQ(a.Done, tDoneHotelRoom);
 
     const Scene &b = film->Scenes[1];
     EXPECT_EQ(b.Id, 0x240000u);
@@ -130,6 +163,7 @@ TEST_F(StoryTest, LookUpsByIdAndByPlace) {
 }
 
 TEST_F(StoryTest, PatchAndBindingsOnAStoryThatHasTheirScenes) {
+    TestHandlers handlers;
     setup.debugLevel = 2;
     testing::internal::CaptureStderr();
     load({
@@ -165,16 +199,16 @@ TEST_F(StoryTest, PatchAndBindingsOnAStoryThatHasTheirScenes) {
     EXPECT_EQ(GetScene(0x3080000)->Location, 12); // add-on edition only
     EXPECT_EQ(film->StartScene, 0x1480000u);
 
-    EXPECT_EQ(GetScene(0x1380000)->Done, DoneTaxi);
-    EXPECT_EQ(GetScene(0x1240000)->Done, DoneDealer);
-    EXPECT_EQ(GetScene(0x1280000)->Done, DoneDealer);
-    EXPECT_EQ(GetScene(0x1780000)->Init, hxInitFahndung);
-    EXPECT_EQ(GetScene(0x1780000)->Done, hxDoneFahndung);
+    EXPECT_EQ(GetScene(0x1380000)->Done, tDoneTaxi);
+    EXPECT_EQ(GetScene(0x1240000)->Done, tDoneDealer);
+    EXPECT_EQ(GetScene(0x1280000)->Done, tDoneDealer);
+    EXPECT_EQ(GetScene(0x1780000)->Init, thxInitFahndung);
+    EXPECT_EQ(GetScene(0x1780000)->Done, thxDoneFahndung);
     EXPECT_EQ(GetScene(0x1440000)->Init, nullptr);
-    EXPECT_EQ(GetScene(0x1440000)->Done, hxDoneFreeTicket);
+    EXPECT_EQ(GetScene(0x1440000)->Done, thxDoneFreeTicket);
     EXPECT_EQ(GetScene(0x840000)->Init, StdInit);
-    EXPECT_EQ(GetScene(0x840000)->Done, DoneInsideHouse);
-    EXPECT_EQ(GetScene(0x2D40000)->Done, hxDoneKaserne);
+    EXPECT_EQ(GetScene(0x840000)->Done, tDoneInsideHouse);
+    EXPECT_EQ(GetScene(0x2D40000)->Done, thxDoneKaserne);
     // What the story lacks is skipped with a trace, never touched.
     EXPECT_NE(log.find("LinkScenes: no scene 0x2C40000"), std::string::npos) << log;
     EXPECT_NE(log.find("LinkScenes: no scene at location 51"), std::string::npos) << log;
@@ -285,6 +319,7 @@ TEST_F(StoryTest, AnEmptyLocationListIsFatal) {
 // The sample world's story: what LinkScenes and the patch name is all there,
 // and every id it names is a scene of it.
 TEST(SampleWorldStory, HasEveryBoundSceneAndNamesOnlyItsOwnScenes) {
+    TestHandlers handlers;
     hxDefaultSettings();
     GamePlayMode = 0;
     errSetShutdownHook(nullptr);
@@ -300,12 +335,12 @@ TEST(SampleWorldStory, HasEveryBoundSceneAndNamesOnlyItsOwnScenes) {
     ASSERT_NE(GetScene(film->StartScene), nullptr);
     for (uint32_t id : {0x3C0000u, 0x2B40000u, 0x200000u, 0x1780000u, 0x2AC0000u})
         EXPECT_NE(GetScene(id), nullptr) << std::hex << id;
-    EXPECT_EQ(GetLocScene(8)->Done, DoneTaxi);
-    EXPECT_EQ(GetLocScene(51)->Done, DoneParking);
-    EXPECT_EQ(GetLocScene(50)->Done, DoneGarage);
-    EXPECT_EQ(GetLocScene(6)->Done, DoneTools);
+    EXPECT_EQ(GetLocScene(8)->Done, tDoneTaxi);
+    EXPECT_EQ(GetLocScene(51)->Done, tDoneParking);
+    EXPECT_EQ(GetLocScene(50)->Done, tDoneGarage);
+    EXPECT_EQ(GetLocScene(6)->Done, tDoneTools);
     for (int fence : {52, 53, 54})
-        EXPECT_EQ(GetLocScene(fence)->Done, DoneDealer);
+        EXPECT_EQ(GetLocScene(fence)->Done, tDoneDealer);
     EXPECT_EQ(idsOf(GetLocScene(65)->Successors), (std::vector<uint32_t>{0x2D40000}));
     EXPECT_EQ(idsOf(GetLocScene(66)->Successors), (std::vector<uint32_t>{0x2D00000}));
 

@@ -1,0 +1,15 @@
+#include "gameplay/gp_handlers.h"
+
+static GpHandlers gpStandIns() {
+    GpHandlers h{};
+    gpStandInStory(h);
+    gpStandInPlaces(h);
+    gpStandInPlanning(h);
+    return h;
+}
+
+GpHandlers gpHandlers = gpStandIns();
+
+void gpResetHandlers() {
+    gpHandlers = gpStandIns();
+}

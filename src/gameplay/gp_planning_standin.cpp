@@ -1,0 +1,35 @@
+// STAND-IN for the organisation of a job, the player and the plan system,
+// until the burglary layer exists: planning finds no job to organise.
+#include "base/error.h"
+#include "gameplay/gp_handlers.h"
+
+namespace {
+
+uint32_t standInOrganisation() {
+    DebugMsg(2, ModuleGP, "hxOrganisation: not there yet");
+    return 0;
+}
+
+void standInResetOrganisation() {}
+
+int32_t standInPlayer(uint32_t building, uint32_t, PlayerActionFunc) {
+    DebugMsg(2, ModuleGP, "plPlayer(%u): not there yet", building);
+    return 0;
+}
+
+int32_t standInKarateOpa(uint32_t, uint32_t) {
+    return 1;
+}
+
+void standInPlanSystem() {}
+
+} // namespace
+
+void gpStandInPlanning(GpHandlers &h) {
+    h.hxOrganisation = standInOrganisation;
+    h.hxResetOrganisation = standInResetOrganisation;
+    h.plPlayer = standInPlayer;
+    h.hxKarateOpa = standInKarateOpa;
+    h.plInit = standInPlanSystem;
+    h.plDone = standInPlanSystem;
+}
