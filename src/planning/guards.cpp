@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "data/dataappl.h"
 #include "planning/plans.h"
+#include "planning/prepare.h"
 
 namespace {
 

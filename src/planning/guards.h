@@ -8,10 +8,6 @@
 #include "planning/planfile.h"
 #include "planning/system.h"
 
-// A plan has room for this many guards (and as many burglars).
-constexpr uint32_t PLAN_MAX_GUARDS = 4;
-constexpr uint32_t PLAN_MAX_BURGLARS = 4;
-
 enum : uint32_t {
     GRD_SAVE = 1,
     GRD_LOAD = 2,

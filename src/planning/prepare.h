@@ -9,6 +9,11 @@
 
 extern PlanSystem *plSys;
 
+// A plan has room for this many burglars and as many guards (names of
+// their sprites, guard states and room lists).
+constexpr uint32_t PLAN_MAX_BURGLARS = 4;
+constexpr uint32_t PLAN_MAX_GUARDS = 4;
+
 // Texts of the status line, read once at start.
 constexpr uint32_t PLAN_TEXT_MAX = 20;
 extern char txtTooLoud[PLAN_TEXT_MAX];

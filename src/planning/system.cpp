@@ -159,7 +159,7 @@ void CloseHandler(PlanSystem *sys, uint32_t id) {
 // Actions
 
 PlanAction *InitAction(PlanSystem *sys, uint16_t type, uint32_t data1, uint32_t data2,
-                       uint16_t duration) {
+                       uint32_t duration) {
     PlanHandler *h = active(sys);
     // Only the ten kinds of action have a data size.
     if (!h || type == 0 || type >= PLAN_ACTION_TYPES) return nullptr;
@@ -168,9 +168,10 @@ PlanAction *InitAction(PlanSystem *sys, uint16_t type, uint32_t data1, uint32_t 
 
     PlanAction *a = static_cast<PlanAction *>(CreateNode(nullptr, sizeof(PlanAction), nullptr));
     if (!a) return nullptr;
+    if (duration > 0xFFFFu) duration = 0xFFFFu;
     a->Type = type;
-    a->Duration = duration;
-    a->Progress = duration;
+    a->Duration = uint16_t(duration);
+    a->Progress = uint16_t(duration);
     switch (plActionDataSize[type]) {
     case 2:
         a->Data1 = uint16_t(data1);

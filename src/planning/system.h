@@ -76,8 +76,9 @@ PlanHandler *ClearHandler(PlanSystem *sys, uint32_t id);
 void CloseHandler(PlanSystem *sys, uint32_t id);
 
 // Actions of the active handler.
+// A duration past 16 bits is taken as 65535 rather than wrapped short.
 PlanAction *InitAction(PlanSystem *sys, uint16_t type, uint32_t data1, uint32_t data2,
-                       uint16_t duration);
+                       uint32_t duration);
 void RemLastAction(PlanSystem *sys);
 PlanAction *CurrentAction(PlanSystem *sys);
 PlanAction *GoFirstAction(PlanSystem *sys);

@@ -266,7 +266,7 @@ TEST_F(SystemTest, IgnoreActionSkipsTheRestWithoutMovingTheTimer) {
     EXPECT_EQ(g->Timer, 2u);
 }
 
-TEST_F(SystemTest, IncCurrentTimerGrowsTheActionAndStopsAtSixteenBits) {
+TEST_F(SystemTest, DurationsGrowAndStopAtSixteenBits) {
     InitHandler(sys, NIKO, 0);
     PlanAction *a = InitAction(sys, ACTION_GO, 2, 0, 1);
     EXPECT_EQ(IncCurrentTimer(sys, 4, 1), 4u); // the planner's walk
@@ -286,6 +286,12 @@ TEST_F(SystemTest, IncCurrentTimerGrowsTheActionAndStopsAtSixteenBits) {
     EXPECT_EQ(IncCurrentTimer(sys, 1, 1), 0u);
     EXPECT_EQ(a->Duration, 65535);
     EXPECT_EQ(GetMaxTimer(sys), 65535u);
+
+    // So is a new action longer than sixteen bits.
+    PlanAction *b = InitAction(sys, ACTION_USE, 1, 2, 70000);
+    EXPECT_EQ(b->Duration, 65535);
+    EXPECT_EQ(b->Progress, 65535);
+    EXPECT_EQ(CurrentTimer(sys), 65532u + 65535u);
 }
 
 TEST_F(SystemTest, SignalsMatchSenderAndReceiverExactly) {
