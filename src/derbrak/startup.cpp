@@ -21,6 +21,7 @@
 #include "gfx/gfx.h"
 #include "gfx/input.h"
 #include "gfx/intro.h"
+#include "planning/prepare.h"
 #include "platform/platform.h"
 #include "sound/sound.h"
 
@@ -31,6 +32,7 @@ int hxMain(int argc, char **argv) {
     if (status >= 0) return status;
 
     errSetShutdownHook(hxDone);
+    plRegister();
     hxSetDoneStep(DoneRnd, rndDone);
 
     // 1. random numbers, keyboard buffer

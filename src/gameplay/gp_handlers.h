@@ -98,7 +98,8 @@ struct GpHandlers {
     int32_t (*plPlayer)(uint32_t building, uint32_t second, PlayerActionFunc fn);
     // The scripted event of the last job.
     int32_t (*hxKarateOpa)(uint32_t second, uint32_t building);
-    // The plan system, created once at start-up and closed at shutdown.
+    // The plan system, created once at start-up and closed at shutdown;
+    // no stand-in: plRegister fills them before start-up needs them.
     void (*plInit)();
     void (*plDone)();
 

@@ -1,5 +1,6 @@
-// STAND-IN for the organisation of a job, the player and the plan system,
-// until the burglary layer exists: planning finds no job to organise.
+// STAND-IN for the organisation of a job and the player, until the
+// burglary layer has them: planning finds no job to organise. The plan
+// system's slots are filled by plRegister.
 #include "base/error.h"
 #include "gameplay/gp_handlers.h"
 
@@ -21,8 +22,6 @@ int32_t standInKarateOpa(uint32_t, uint32_t) {
     return 1;
 }
 
-void standInPlanSystem() {}
-
 } // namespace
 
 void gpStandInPlanning(GpHandlers &h) {
@@ -30,6 +29,4 @@ void gpStandInPlanning(GpHandlers &h) {
     h.hxResetOrganisation = standInResetOrganisation;
     h.plPlayer = standInPlayer;
     h.hxKarateOpa = standInKarateOpa;
-    h.plInit = standInPlanSystem;
-    h.plDone = standInPlanSystem;
 }
