@@ -22,6 +22,7 @@
 #include "gfx/input.h"
 #include "gfx/intro.h"
 #include "planning/prepare.h"
+#include "scenes/scenes.h"
 #include "platform/platform.h"
 #include "sound/sound.h"
 
@@ -32,7 +33,9 @@ int hxMain(int argc, char **argv) {
     if (status >= 0) return status;
 
     errSetShutdownHook(hxDone);
+    // The layers above the adventure engine plug their handlers in.
     plRegister();
+    scRegister();
     hxSetDoneStep(DoneRnd, rndDone);
 
     // 1. random numbers, keyboard buffer

@@ -1,0 +1,5 @@
+#include "scenes/scenes.h"
+
+#include "gameplay/gp_handlers.h"
+
+void scRegister() {}
