@@ -38,8 +38,7 @@ int hxMain(int argc, char **argv) {
     inpClearKbBuffer();
 
     // 2. data root
-    const char *root = getenv("DERBRAK_ROOTDIR");
-    dskSetRootPath(root ? root : ".");
+    dskSetRootPath(hxRootPath(getenv("DERBRAK_ROOTDIR")));
 
     // 3. the platform with no subsystem; each module opens what it needs
     if (!platInit()) DebugMsg(0, ModuleBase, "Could not start: %s", platGetError());

@@ -177,6 +177,16 @@ TEST_F(Detection, EditionFromStatusKeys) {
     }
 }
 
+TEST(RootPath, UnsetOrEmptyIsTheCurrentFolder) {
+    EXPECT_STREQ(hxRootPath(nullptr), ".");
+    EXPECT_STREQ(hxRootPath(""), ".");
+    EXPECT_STREQ(hxRootPath("/srv/world"), "/srv/world");
+    dskSetRootPath(hxRootPath(""));
+    char path[DSK_PATH_MAX];
+    dskBuildPathName(0, "texts", "texts.lst", path);
+    EXPECT_STREQ(path, "./texts/texts.lst");
+}
+
 TEST(StdBuffers, ClearOnlyTheSharedBuffers) {
     hxAllocStdBuffers();
     StdBuffer0[100] = 1;
