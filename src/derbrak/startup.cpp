@@ -69,11 +69,18 @@ int hxMain(int argc, char **argv) {
     // 9. intro
     // With DERBRAK_INTRO_MS the title tune alone stands in for the intro,
     // for that many milliseconds (the sound tests use it).
-    if (const char *introMs = getenv("DERBRAK_INTRO_MS")) {
-        sndPlaySound("title.bk");
-        platDelay(uint32_t(atoi(introMs)));
-    } else {
-        ShowIntro();
+    // A quit asked for meanwhile ends the program here.
+    try {
+        if (const char *introMs = getenv("DERBRAK_INTRO_MS")) {
+            sndPlaySound("title.bk");
+            platDelay(uint32_t(atoi(introMs)));
+        } else {
+            ShowIntro();
+        }
+        inpCheckQuit();
+    } catch (const InpQuit &) {
+        hxDone();
+        return 0;
     }
 
     // 10. input devices
