@@ -108,6 +108,9 @@ const QuitCase quitCases[] = {
                     {Wait::PlaceMenu, PlatKeyReturn}}),
      Wait::Bubble},
     {"Requester", then(newGame, {{Wait::PlaceMenu, PlatKeyF1}}), Wait::Requester},
+    // Go from the lobby: a menu of its two ways (its switches are the requester's).
+    {"GoMenu", then(newGame, {{Wait::PlaceMenu, PlatKeyReturn}, {Wait::PlaceMenu, PlatKeyReturn}}),
+     Wait::Requester},
     {"SaveSlots",
      then(newGame, {{Wait::PlaceMenu, PlatKeyF1},
                     {Wait::Requester, PlatKeyRight},

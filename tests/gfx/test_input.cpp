@@ -149,7 +149,9 @@ TEST_F(InputTest, MotionsInARowCountAsOneAndHoldNothingBack) {
     std::vector<uint32_t> got;
     for (int i = 0; i < 5; i++) {
         got.push_back(inpWaitFor(0x2F));
-        if (i == 1) EXPECT_EQ(testEvPending(), 4); // the run after the button waits
+        if (i == 1) {
+            EXPECT_EQ(testEvPending(), 4); // the run after the button waits
+        }
     }
     EXPECT_EQ(got, (std::vector<uint32_t>{0x1001, 0x8006, 0x8020, 0x8001, 0x1020}));
     EXPECT_EQ(testEvPending(), 0);
