@@ -102,6 +102,11 @@ int hxParseOptions(int argc, char **argv) {
     return -1;
 }
 
+const char *hxRootPath(const char *value) {
+    // An empty value would put every path at the top of the file system.
+    return value && *value ? value : ".";
+}
+
 char DetectLanguage() {
     DebugMsg(2, ModuleBase, "Detecting Language...");
     for (char letter : {'d', 'e', 'f', 's'}) {

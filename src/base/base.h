@@ -46,6 +46,10 @@ void hxDefaultSettings();
 int hxParseOptions(int argc, char **argv);
 void hxPrintUsage();
 
+// The data root from the value of DERBRAK_ROOTDIR: unset or empty is the
+// current folder.
+const char *hxRootPath(const char *value);
+
 char DetectLanguage();
 void hxDetectEdition();
 

@@ -46,6 +46,19 @@ void FreeList(List *list);
 uint32_t ReadList(List *list, uint32_t size, const char *path);
 void WriteList(List *list, const char *path);
 
+// Removes a list when the frame that holds it is left, by a return or by
+// the unwinding of a quit (a wait's InpQuit).
+class ListGuard {
+  public:
+    explicit ListGuard(List *list) : list_(list) {}
+    ~ListGuard() { RemoveList(list_); }
+    ListGuard(const ListGuard &) = delete;
+    ListGuard &operator=(const ListGuard &) = delete;
+
+  private:
+    List *list_;
+};
+
 // Walking helpers for the usual head-to-tail loop.
 inline ListNode *LIST_HEAD(List *l) { return l->head.succ; }
 inline ListNode *NODE_SUCC(void *n) { return static_cast<ListNode *>(n)->succ; }

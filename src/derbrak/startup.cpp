@@ -43,8 +43,7 @@ int hxMain(int argc, char **argv) {
     inpClearKbBuffer();
 
     // 2. data root
-    const char *root = getenv("DERBRAK_ROOTDIR");
-    dskSetRootPath(root ? root : ".");
+    dskSetRootPath(hxRootPath(getenv("DERBRAK_ROOTDIR")));
 
     // 3. the platform with no subsystem; each module opens what it needs
     if (!platInit()) DebugMsg(0, ModuleBase, "Could not start: %s", platGetError());
@@ -75,11 +74,18 @@ int hxMain(int argc, char **argv) {
     // 9. intro
     // With DERBRAK_INTRO_MS the title tune alone stands in for the intro,
     // for that many milliseconds (the sound tests use it).
-    if (const char *introMs = getenv("DERBRAK_INTRO_MS")) {
-        sndPlaySound("title.bk");
-        platDelay(uint32_t(atoi(introMs)));
-    } else {
-        ShowIntro();
+    // A quit asked for meanwhile ends the program here.
+    try {
+        if (const char *introMs = getenv("DERBRAK_INTRO_MS")) {
+            sndPlaySound("title.bk");
+            platDelay(uint32_t(atoi(introMs)));
+        } else {
+            ShowIntro();
+        }
+        inpCheckQuit();
+    } catch (const InpQuit &) {
+        hxDone();
+        return 0;
     }
 
     // 10. input devices

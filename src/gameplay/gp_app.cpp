@@ -145,6 +145,7 @@ void StdInit() {
 
 void StdDone() {
     List *menu = txtGoKey(TXT_MENU, "Mainmenu");
+    ListGuard menuGuard(menu);
     SceneArgs.NextSceneId = 0;
     uint32_t highlighted = 0;
     while (!SceneArgs.NextSceneId) {
@@ -173,7 +174,6 @@ void StdDone() {
     }
     StopAnim();
     if (!SceneArgs.SkipFadeOut) gfxChangeColors(l_gc, 5, 4, nullptr);
-    RemoveList(menu);
 }
 
 uint32_t StdHandle(uint32_t bit) {

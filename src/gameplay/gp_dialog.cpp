@@ -34,10 +34,10 @@ PersonRecord *personOf(uint32_t nr) {
 // One line in a bubble, with the person's portrait.
 void sayLine(const char *line, uint16_t portrait) {
     List *list = CreateList();
+    ListGuard guard(list);
     CreateNode(list, 0, line);
     SetPictID(int16_t(portrait));
     Bubble(list, 0, nullptr, 0);
-    RemoveList(list);
 }
 
 struct Keyword {
@@ -140,11 +140,11 @@ void PlayFromCDROM() {
 
 uint32_t Say(uint32_t textId, uint32_t start, uint32_t portrait, const char *key) {
     List *lines = txtGoKey(textId, key);
+    ListGuard guard(lines);
     if (setup.cdEdition) dlgSpeechPosition(key, &CDSpeechStart, &CDSpeechEnd);
     // A portrait is a 16-bit picture number; -1 keeps the one set.
     if (int16_t(portrait) != BUBBLE_NO_PORTRAIT) SetPictID(int16_t(portrait));
     uint32_t choice = Bubble(lines, start, nullptr, 0);
-    RemoveList(lines);
     if (setup.cdAudio) {
         CDROM_StopAudioTrack();
         sndFading(0);
@@ -166,6 +166,7 @@ uint32_t Talk() {
     SetObjectListAttr(OLF_PRIVATE_LIST | OLF_INCLUDE_NAME | OLF_NORMAL, Object_Person);
     AskAll(dbGetObject(location), REL_HAS, BuildObjectList);
     List *persons = ObjectListPrivate;
+    ListGuard guard(persons);
 
     if (!LIST_HEAD(persons)->succ) {
         Say(TXT_REPLIES, 0, SAY_PLAYER, "NOBODY HERE");
@@ -183,7 +184,6 @@ uint32_t Talk() {
             DynamicTalk(DB_NIKO, entry->nr, mode);
         }
     }
-    RemoveList(persons);
     inpTurnESC(1);
     return 0;
 }
@@ -220,6 +220,7 @@ void DynamicTalk(uint32_t asker, uint32_t personNr, uint8_t mode) {
         KeywordContext context{&keywords, p->Attr[7]};
         List *lines = txtGoKey(text, key.substr(0, TXT_KEY_MAX).c_str());
         List *answer = CreateList();
+        ListGuard answerGuard(answer);
         for (ListNode *n = LIST_HEAD(lines); n->succ; n = n->succ) {
             char shown[TXT_LINE_MAX];
             dlgParseTalkLine(n->name ? n->name : "", shown, sizeof(shown), collectKeyword,
@@ -230,6 +231,7 @@ void DynamicTalk(uint32_t asker, uint32_t personNr, uint8_t mode) {
 
         // The player's questions: one per keyword, the standard ones, farewell.
         List *questions = CreateList();
+        ListGuard questionsGuard(questions);
         for (const Keyword &k : keywords) {
             char format[TXT_LINE_MAX], line[TXT_LINE_MAX];
             txtGetNthString(text, "QUESTIONS", CalcRandomNr(0, 6), format);
@@ -288,8 +290,6 @@ void DynamicTalk(uint32_t asker, uint32_t personNr, uint8_t mode) {
                 break;
             }
         }
-        RemoveList(answer);
-        RemoveList(questions);
     } while (choice != farewell);
 }
 
@@ -307,10 +307,12 @@ void hxJobOffer(PersonRecord *p) {
     // No team size named: the offer ends here.
     if (size == GP_CANCELLED) return;
     uint32_t share = hxGetPersOffer(p, size + 2);
-    List *answer = txtGoKeyAndInsert(TXT_REPLIES, "JOB_ANSWER", int32_t(share));
-    SetPictID(int16_t(p->PictID));
-    Bubble(answer, 0, nullptr, 0);
-    RemoveList(answer);
+    {
+        List *answer = txtGoKeyAndInsert(TXT_REPLIES, "JOB_ANSWER", int32_t(share));
+        ListGuard guard(answer);
+        SetPictID(int16_t(p->PictID));
+        Bubble(answer, 0, nullptr, 0);
+    }
 
     if (Say(TXT_REPLIES, 0, SAY_PLAYER, "NEW_THEEF") == 0) {
         SetP(niko, REL_GANG, p, NO_PARAMETER);
@@ -346,7 +348,7 @@ void hxAbilityAnswer(uint32_t personNr) {
     char name[TXT_KEY_MAX + 1] = "";
     dbGetObjectName(personNr, name);
     List *lines = txtGoKey(TXT_ABILITYDESC, name);
+    ListGuard guard(lines);
     SetPictID(int16_t(personOf(personNr)->PictID));
     Bubble(lines, 0, nullptr, 0);
-    RemoveList(lines);
 }

@@ -240,15 +240,13 @@ bool hxSaveTheBrak() {
     }
     List *games = readSlotList("games.lst");
     if (!games) return false;
+    ListGuard gamesGuard(games);
 
     inpTurnESC(1);
     inpTurnFunctionKey(0);
     uint32_t a = Menu(games, 15, 0, nullptr, 0);
     inpTurnFunctionKey(1);
-    if (a >= GP_SLOTS || a >= GetNrOfNodes(games)) {
-        RemoveList(games);
-        return false;
-    }
+    if (a >= GP_SLOTS || a >= GetNrOfNodes(games)) return false;
 
     statusKey("SAVING");
     bool saved = gpSaveSlot(a);
@@ -266,7 +264,6 @@ bool hxSaveTheBrak() {
         statusKey("NOT_SAVING");
         inpWaitFor(InpSelect);
     }
-    RemoveList(games);
     return saved;
 }
 
@@ -278,6 +275,7 @@ bool hxLoadTheBrak() {
         RemoveList(origin);
         ErrorMsg(ErrDisk, ModuleLS, 1);
     }
+    ListGuard gamesGuard(games), originGuard(origin);
     ShowMenuBackground();
     inpTurnFunctionKey(0);
     inpTurnESC(1);
@@ -289,8 +287,6 @@ bool hxLoadTheBrak() {
     if (title && (!empty || strcmp(title, empty) != 0)) {
         bool loaded = gpLoadSlot(a);
         gpFinishLoad(loaded);
-        RemoveList(games);
-        RemoveList(origin);
         return loaded;
     }
 
@@ -307,8 +303,6 @@ bool hxLoadTheBrak() {
         player->CurrScene = s ? s->Id : 0;
         SceneArgs.NextSceneId = player->CurrScene;
     }
-    RemoveList(games);
-    RemoveList(origin);
     return false;
 }
 
@@ -316,6 +310,7 @@ void ShowTheBrakRequester(uint32_t) {
     inpTurnESC(0);
     ShowMenuBackground();
     List *menu = txtGoKey(TXT_MENU, "ESCMenu_STD");
+    ListGuard menuGuard(menu);
     inpTurnFunctionKey(0);
     uint32_t a = Menu(menu, (GamePlayMode & PlayModeDemo) ? 3 : 15, 0, nullptr, 0);
     inpTurnFunctionKey(1);
@@ -341,6 +336,5 @@ void ShowTheBrakRequester(uint32_t) {
         hxRefreshLocationInTitle(film->CurrentLocation);
         break;
     }
-    RemoveList(menu);
     inpTurnESC(1);
 }

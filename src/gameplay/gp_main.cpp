@@ -11,11 +11,11 @@
 #include "gameplay/gp.h"
 #include "gameplay/gp_bubble.h"
 #include "gameplay/gp_load.h"
+#include "gfx/anim.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
 
 namespace {
-
 
 const char *editionKey() {
     if (setup.addOn)
@@ -91,6 +91,7 @@ void hxTrainerGrants() {
 
 uint8_t StartupMenu() {
     List *menu = txtGoKey(TXT_MENU, "STARTUP_MENU");
+    ListGuard menuGuard(menu);
     ShowMenuBackground();
     char line[TXT_LINE_MAX];
     PrintStatus(txtGetNthString(TXT_STATUS, editionKey(), 0, line));
@@ -120,7 +121,6 @@ uint8_t StartupMenu() {
     default:
         break;
     }
-    RemoveList(menu);
     return result;
 }
 
@@ -141,18 +141,26 @@ void MainLoop() {
     ShowMenuBackground();
 
     SceneId id = SCENE_QUIT_ID;
-    do {
-        InitStory((GamePlayMode & PlayModeDemo) ? "hxstory.dem" : "hxstory.pc");
-        uint8_t choice;
-        while ((choice = StartupMenu()) == STARTUP_NOTHING) {
-        }
-        if (choice == STARTUP_QUIT) {
+    try {
+        do {
+            InitStory((GamePlayMode & PlayModeDemo) ? "hxstory.dem" : "hxstory.pc");
+            uint8_t choice;
+            while ((choice = StartupMenu()) == STARTUP_NOTHING) {
+            }
+            if (choice == STARTUP_QUIT) {
+                gpClearGame();
+                break;
+            }
+            // For a new and a loaded game alike.
+            if (GamePlayMode & PlayModeTrainer) hxTrainerGrants();
+            id = PlayStory();
             gpClearGame();
-            break;
-        }
-        // For a new and a loaded game alike.
-        if (GamePlayMode & PlayModeTrainer) hxTrainerGrants();
-        id = PlayStory();
+        } while (id == SCENE_RESTART_ID);
+    } catch (const InpQuit &) {
+        // The window was closed or the program told to end, in whatever wait:
+        // the game ends as by the requester's quit, and nothing is saved.
+        StopAnim();
+        gpForgetMenu();
         gpClearGame();
-    } while (id == SCENE_RESTART_ID);
+    }
 }

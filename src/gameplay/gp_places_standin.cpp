@@ -16,6 +16,16 @@
 
 namespace {
 
+// The successors borrow the names of their places for the time of the menu
+// only: the nodes are freed by the length of their own names.
+struct BorrowedNames {
+    List *list;
+    ~BorrowedNames() {
+        for (ListNode *n = LIST_HEAD(list); n->succ; n = n->succ)
+            n->name = nullptr;
+    }
+};
+
 uint32_t standInGo(List *successors) {
     inpTurnFunctionKey(0);
     uint32_t count = successors ? GetNrOfNodes(successors) : 0;
@@ -26,7 +36,7 @@ uint32_t standInGo(List *successors) {
         ShowMenuBackground();
         char line[TXT_LINE_MAX];
         PrintStatus(txtGetNthString(TXT_STATUS, "Gehen", 0, line));
-        // The nodes carry the names of their places for the time of the menu.
+        BorrowedNames borrowed{successors};
         for (ListNode *n = LIST_HEAD(successors); n->succ; n = n->succ) {
             Scene *s = GetScene(reinterpret_cast<SceneIdNode *>(n)->Id);
             ListNode *place =
@@ -39,8 +49,6 @@ uint32_t standInGo(List *successors) {
         uint32_t choice = Menu(successors, mask, 0, nullptr, 0);
         if (choice < count)
             id = reinterpret_cast<SceneIdNode *>(GetNthNode(successors, choice))->Id;
-        for (ListNode *n = LIST_HEAD(successors); n->succ; n = n->succ)
-            n->name = nullptr;
     }
     inpTurnFunctionKey(1);
     return id;

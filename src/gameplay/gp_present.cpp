@@ -198,6 +198,7 @@ void DrawPresent(List *lines, uint32_t first, GC *gc, uint32_t count) {
 
 uint32_t Present(uint32_t object, const char *key, PresentFillFn fill) {
     List *lines = CreateList();
+    ListGuard linesGuard(lines);
     SuspendAnim();
     gfxPrepareRefresh();
     inpTurnFunctionKey(0);
@@ -208,6 +209,7 @@ uint32_t Present(uint32_t object, const char *key, PresentFillFn fill) {
     gfxShow(5, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, 0, -1, -1);
 
     List *labels = txtGoKey(TXT_PRESENT, key);
+    ListGuard labelsGuard(labels);
     if (labels && fill) fill(object, lines, labels);
 
     gfxSetDrMd(u_gc, 0);
@@ -246,8 +248,6 @@ uint32_t Present(uint32_t object, const char *key, PresentFillFn fill) {
         }
     }
 
-    if (labels) RemoveList(labels);
-    RemoveList(lines);
     gfxRefresh();
     ContinueAnim();
     return result;

@@ -12,14 +12,34 @@
 GfxFont *bubbleFont, *menuFont;
 uint16_t GlobalPrintRect[2];
 
+// Why a font file cannot give the glyph image, or NULL when it can: every
+// text of the screen would be missing or cut without it.
+static const char *gfxFontFault(const uint8_t *file, uint32_t size, const uint8_t *image,
+                                uint16_t imageWidth, uint16_t imageHeight, uint32_t rows) {
+    uint16_t fileWidth = 0, fileHeight = 0;
+    if (!iffGetSize(file, size, &fileWidth, &fileHeight)) return "is no ILBM picture";
+    if (fileWidth < imageWidth || fileHeight < imageHeight) return "is smaller than its glyphs";
+    if (rows < imageHeight) return "ends inside its glyphs";
+    for (uint32_t i = 0; i < uint32_t(imageWidth) * imageHeight; i++)
+        if (image[i]) return nullptr;
+    return "holds no glyphs";
+}
+
 GfxFont *gfxLoadFont(const char *name, uint16_t w, uint16_t h, uint8_t first, uint8_t last,
                      uint16_t imageWidth, uint16_t imageHeight) {
-    // The file first: a missing font ends the program before anything
-    // is allocated that the shutdown would not know of.
+    // The file first: a missing or damaged font ends the program before
+    // anything is allocated that the shutdown would not know of.
     char path[DSK_PATH_MAX];
     dskBuildPathName(0, "pictures", name, path);
     uint32_t size = 0;
     uint8_t *file = static_cast<uint8_t *>(dskLoadSized(path, &size));
+    uint32_t length = uint32_t(imageWidth) * imageHeight;
+    uint8_t *image = static_cast<uint8_t *>(calloc(length ? length : 1, 1));
+    if (!image) ErrorMsg(ErrNoMemory, ModuleGfx, 1);
+    uint32_t rows = iffDecodeBody(file, size, image, length, imageWidth);
+    const char *fault = gfxFontFault(file, size, image, imageWidth, imageHeight, rows);
+    free(file);
+    if (fault) DebugMsg(0, ModuleGfx, "Font %s %s", path, fault);
 
     GfxFont *font = static_cast<GfxFont *>(HXAllocMem(sizeof(GfxFont), 1));
     font->width = w;
@@ -28,10 +48,7 @@ GfxFont *gfxLoadFont(const char *name, uint16_t w, uint16_t h, uint8_t first, ui
     font->last = last;
     font->imageWidth = imageWidth;
     font->imageHeight = imageHeight;
-    uint32_t length = uint32_t(imageWidth) * imageHeight;
-    font->image = static_cast<uint8_t *>(calloc(length ? length : 1, 1));
-    if (file) iffDecodeBody(file, size, font->image, length, imageWidth);
-    free(file);
+    font->image = image;
     for (uint32_t i = 0; i < length; i++)
         if (font->image[i]) font->image[i] = 1;
     return font;

@@ -1,5 +1,6 @@
 // Collections and pictures: the two tables, making a collection current or
 // resident, and showing a picture with its flags.
+#include <cstdio>
 #include <cstring>
 
 #include "base/disk.h"
@@ -21,12 +22,37 @@ static uint16_t field(uint32_t n, const char *line) {
     return uint16_t(txtGetKeyAsULONG(n, line));
 }
 
+// A table that cannot serve the screen ends the program, naming the file:
+// its pictures would be missing, or show whatever memory held.
+static void gfxBadTable(List *lines, const char *path, const char *what) {
+    RemoveList(lines);
+    DebugMsg(0, ModuleGfx, "%s: %s", path, what);
+}
+
+// Every one of the first count fields of a table line is there.
+static bool gfxFieldsThere(const char *line, uint32_t count) {
+    for (uint32_t n = 1; n <= count; n++) {
+        const char *f = txtGetKey(n, line);
+        if (!f || !*f) return false;
+    }
+    return true;
+}
+
 void gfxReadCollList() {
     char path[DSK_PATH_MAX];
     dskBuildPathName(0, "texts", "coll.lst", path);
     gfxRequireFile(path);
     List *lines = CreateList();
     ReadList(lines, sizeof(ListNode), path);
+    if (!LIST_HEAD(lines)->succ) gfxBadTable(lines, path, "no collections");
+    uint32_t entry = 0;
+    for (ListNode *n = LIST_HEAD(lines); n->succ; n = n->succ) {
+        entry++;
+        if (gfxFieldsThere(NODE_NAME(n), 6)) continue;
+        char what[64];
+        snprintf(what, sizeof(what), "collection %u is cut short", entry);
+        gfxBadTable(lines, path, what);
+    }
     CollectionList = CreateList();
     for (ListNode *n = LIST_HEAD(lines); n && NODE_SUCC(n); n = NODE_SUCC(n)) {
         const char *line = NODE_NAME(n);
@@ -51,6 +77,25 @@ void gfxReadPictList() {
     gfxRequireFile(path);
     List *lines = CreateList();
     ReadList(lines, sizeof(ListNode), path);
+    if (!LIST_HEAD(lines)->succ) gfxBadTable(lines, path, "no pictures");
+    uint32_t collections = CollectionList ? GetNrOfNodes(CollectionList) : 0, entry = 0;
+    for (ListNode *n = LIST_HEAD(lines); n->succ; n = n->succ) {
+        entry++;
+        const char *line = NODE_NAME(n);
+        char what[DSK_PATH_MAX + 64];
+        if (!gfxFieldsThere(line, 8)) {
+            snprintf(what, sizeof(what), "picture %u is cut short", entry);
+            gfxBadTable(lines, path, what);
+        }
+        uint32_t c = txtGetKeyAsULONG(2, line);
+        if (c == 0 || c > collections) {
+            char list[DSK_PATH_MAX];
+            dskBuildPathName(0, "texts", "coll.lst", list);
+            snprintf(what, sizeof(what), "picture %u is in collection %u, which %s does not hold",
+                     entry, c, list);
+            gfxBadTable(lines, path, what);
+        }
+    }
     PictureList = CreateList();
     for (ListNode *n = LIST_HEAD(lines); n && NODE_SUCC(n); n = NODE_SUCC(n)) {
         const char *line = NODE_NAME(n);
@@ -102,6 +147,12 @@ void gfxPrepareColl(uint16_t number) {
 }
 
 Collection *gfxCollToMem(uint16_t number, MemRastPort *rp) {
+    // A port is never filled with what the scratch port held before.
+    if (!gfxGetCollection(number)) {
+        char path[DSK_PATH_MAX];
+        dskBuildPathName(0, "texts", "coll.lst", path);
+        DebugMsg(0, ModuleGfx, "%s: no collection %u", path, number);
+    }
     if (rp->collection != GFX_NO_COLL && rp->collection != number) {
         Collection *old = gfxGetCollection(rp->collection);
         if (old && old->port == rp) old->port = nullptr;

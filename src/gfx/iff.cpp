@@ -70,10 +70,13 @@ struct PlaneRowWriter {
 
 } // namespace
 
-void iffDecodeBody(const uint8_t *image, uint32_t size, uint8_t *dest, uint32_t length,
-                   uint32_t stride) {
-    if (!isIlbm(image, size) || !dest) return;
+uint32_t iffDecodeBody(const uint8_t *image, uint32_t size, uint8_t *dest, uint32_t length,
+                       uint32_t stride) {
+    if (!dest) return 0;
+    // Cleared whatever the file is: an empty or foreign file shows black,
+    // not what the buffer held before.
     memset(dest, 0, length);
+    if (!isIlbm(image, size)) return 0;
     ByteView header(image, size);
     header.seek(20);
     uint16_t width = header.u16be();
@@ -82,24 +85,25 @@ void iffDecodeBody(const uint8_t *image, uint32_t size, uint8_t *dest, uint32_t 
     uint8_t planes = header.u8();
     header.u8(); // masking
     uint8_t compression = header.u8();
-    if (!header.ok() || stride == 0) return;
+    if (!header.ok() || stride == 0) return 0;
 
     int64_t at = findChunk(image, size, 30, "BODY");
-    if (at < 0) return;
+    if (at < 0) return 0;
     ByteView body(image, size);
     body.seek(size_t(at) + 8);
 
     uint32_t rows = height < ILBM_MAX_ROWS ? height : ILBM_MAX_ROWS;
     uint32_t rowBytes = ((uint32_t(width) + 15) & ~15u) / 8;
     PlaneRowWriter out{dest, length, stride, 0, 0};
-    for (uint32_t r = 0; r < rows; r++) {
+    uint32_t r = 0;
+    for (; r < rows; r++) {
         out.rowStart = r * stride;
         for (uint32_t p = 0; p < planes; p++) {
             out.bit = uint8_t(p < 8 ? 1u << p : 0);
             if (compression == 0) {
                 for (uint32_t b = 0; b < rowBytes; b++) {
                     uint8_t value = body.u8();
-                    if (!body.ok()) return;
+                    if (!body.ok()) return r;
                     out.put(b, value);
                 }
                 continue;
@@ -109,17 +113,17 @@ void iffDecodeBody(const uint8_t *image, uint32_t size, uint8_t *dest, uint32_t 
             uint32_t covered = 0;
             while (covered < rowBytes) {
                 uint8_t n = body.u8();
-                if (!body.ok()) return;
+                if (!body.ok()) return r;
                 if (n < 128) {
                     for (uint32_t i = 0; i <= n; i++) {
                         uint8_t value = body.u8();
-                        if (!body.ok()) return;
+                        if (!body.ok()) return r;
                         if (covered < rowBytes) out.put(covered, value);
                         covered++;
                     }
                 } else if (n > 128) {
                     uint8_t value = body.u8();
-                    if (!body.ok()) return;
+                    if (!body.ok()) return r;
                     for (uint32_t i = 0; i < 257u - n; i++) {
                         if (covered < rowBytes) out.put(covered, value);
                         covered++;
@@ -128,6 +132,7 @@ void iffDecodeBody(const uint8_t *image, uint32_t size, uint8_t *dest, uint32_t 
             }
         }
     }
+    return r;
 }
 
 void gfxDecodeILBMBody(const uint8_t *image, uint32_t size, uint8_t *dest, uint32_t length) {
@@ -138,7 +143,8 @@ void gfxLoadILBM(const char *path) {
     uint32_t size = 0;
     uint8_t *image = static_cast<uint8_t *>(dskLoadSized(path, &size));
     if (!image) return;
-    gfxReadCMAP(image, size, ScratchRP.palette);
+    if (!gfxReadCMAP(image, size, ScratchRP.palette))
+        memset(ScratchRP.palette, 0, sizeof(ScratchRP.palette));
     if (ScratchRP.pixels)
         gfxDecodeILBMBody(image, size, ScratchRP.pixels,
                           uint32_t(ScratchRP.width) * ScratchRP.height);

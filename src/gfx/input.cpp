@@ -1,4 +1,5 @@
-// Input on the platform's polled events: one event examined per frame.
+// Input on the platform's polled events: one event examined per frame, a
+// run of pointer motions counting as one.
 #include "gfx/input.h"
 
 #include "base/base.h"
@@ -65,16 +66,39 @@ void inpSetKeyRepeat(uint32_t packed) {
     int delay = b < 32 ? 1000 : 750;
     int interval = (b & 0x1F) ? 60 : 30;
     platEnableKeyRepeat(delay, interval);
+    // A quit among the dropped events stays asked: the platform keeps it.
     PlatEvent e;
     while (platPollEvent(&e)) {
     }
 }
 
+void inpCheckQuit() {
+    if (platQuitRequested()) throw InpQuit{};
+}
+
 void inpDelay(int32_t ticks) {
     for (int32_t i = 0; i < ticks; i++) {
+        inpCheckQuit();
         gfxWaitTOF();
         runAnimator();
     }
+}
+
+// The next event of the queue. Motions that follow one another are merged
+// into one at the latest position, their distances added up, so that a
+// moving mouse does not hold back the keys and buttons behind it.
+static bool inpTakeEvent(PlatEvent *e) {
+    if (!platPollEvent(e)) return false;
+    if (e->type != PlatEvMouseMotion) return true;
+    PlatEvent next;
+    while (platPeekEvent(&next) && next.type == PlatEvMouseMotion) {
+        platPollEvent(&next);
+        e->x = next.x;
+        e->y = next.y;
+        e->xrel += next.xrel;
+        e->yrel += next.yrel;
+    }
+    return true;
 }
 
 static uint32_t examine(const PlatEvent &e, uint32_t request) {
@@ -123,15 +147,16 @@ static uint32_t examine(const PlatEvent &e, uint32_t request) {
 
 uint32_t inpWaitFor(uint32_t request) {
     PlatEvent e;
-    bool have = platPollEvent(&e);
+    bool have = inpTakeEvent(&e);
     for (uint32_t ticks = 1;; ticks++) {
+        inpCheckQuit();
         gfxWaitTOF();
         uint32_t result =
             (request & InpTimeOut) && ticks >= IHandler.waitTicks ? uint32_t(InpTimeOut) : 0u;
         if (have) result |= examine(e, request);
         runAnimator();
         if (result) return result;
-        have = platPollEvent(&e);
+        have = inpTakeEvent(&e);
     }
 }
 

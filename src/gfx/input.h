@@ -30,6 +30,17 @@ struct InputHandler {
 };
 extern InputHandler IHandler;
 
+// Thrown by every wait (inpWaitFor, inpDelay) once the platform reports
+// that the player closed the window or the program was told to end. The
+// outer loop catches it and ends the game the way the requester's quit
+// does; a frame between a wait and the outer loop that holds memory gives it
+// back on the way (ListGuard and the like), and nothing is saved.
+struct InpQuit {};
+
+// Throws InpQuit when a quit has been asked for; for the stretches of the
+// start-up that wait without the input layer (the intro).
+void inpCheckQuit();
+
 // The scene animator's step, run after every frame wait; the animation
 // module plugs itself in here. NULL: nothing runs.
 typedef void (*InpAnimatorFn)();

@@ -60,6 +60,11 @@ struct PlatEvent {
 };
 
 bool platPollEvent(PlatEvent *event); // false when the queue is empty
+bool platPeekEvent(PlatEvent *event); // the event platPollEvent would give next, left in the queue
+// Whether the player asked to end the program: the window's close button, or
+// SIGTERM or SIGINT from outside. Once asked it stays asked until platQuit.
+// Quit events are taken out of the queue; every other event stays in order.
+bool platQuitRequested();
 void platPumpEvents();
 uint8_t platGetMouseState(int *x, int *y); // button bits: 1 left, 2 middle, 4 right
 void platEnableKeyRepeat(int delay, int interval);

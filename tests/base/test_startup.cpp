@@ -130,6 +130,40 @@ TEST(Program, MissingDataFileEndsCleanlyAfterAPartialStart) {
     }
 }
 
+TEST(Program, DamagedScreenFilesEndCleanlyNamingTheFile) {
+    // The cases: an empty menu font, a collection list cut short.
+    std::string colls = readFile(std::string(DERBRAK_WORLD_DIR) + "/texts/coll.lst");
+    struct Case {
+        const char *file;
+        std::string data;
+        std::string message; // <root> stands for the data root
+    } cases[] = {
+        {"pictures/menu.fnt", "", "Font <root>/pictures/menu.fnt is no ILBM picture"},
+        {"texts/coll.lst", colls.substr(0, colls.size() / 2 + 3),
+         "<root>/texts/pict.lst: picture "},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        std::filesystem::copy(DERBRAK_WORLD_DIR, dir / "world",
+                              std::filesystem::copy_options::recursive);
+        writeFile(dir / ("world/" + std::string(c.file)), c.data);
+        RunResult r =
+            runCommand("cd " + dir.path() +
+                       " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy DERBRAK_INTRO_MS=0 "
+                       "DERBRAK_ROOTDIR=" +
+                       (dir / "world") + " timeout -s KILL 10 " + derbrak + " -d2 </dev/null");
+        EXPECT_EQ(r.status, 20) << c.file << "\n" << r.output;
+        std::string want = c.message;
+        want.replace(want.find("<root>"), 6, dir / "world");
+        EXPECT_NE(r.output.find("ERROR: Module Gfx: " + want), std::string::npos) << c.file << "\n"
+                                                                                  << r.output;
+        std::string log = readFile(dir / "debug.txt");
+        EXPECT_NE(log.find("Base\t: all mem returned to pool\n"), std::string::npos)
+            << c.file << "\n"
+            << log;
+    }
+}
+
 class Detection : public testing::Test {
   protected:
     void SetUp() override {
@@ -175,6 +209,16 @@ TEST_F(Detection, EditionFromStatusKeys) {
         EXPECT_EQ(setup.cdEdition, c.cd) << testing::PrintToString(c.keys);
         txtDone();
     }
+}
+
+TEST(RootPath, UnsetOrEmptyIsTheCurrentFolder) {
+    EXPECT_STREQ(hxRootPath(nullptr), ".");
+    EXPECT_STREQ(hxRootPath(""), ".");
+    EXPECT_STREQ(hxRootPath("/srv/world"), "/srv/world");
+    dskSetRootPath(hxRootPath(""));
+    char path[DSK_PATH_MAX];
+    dskBuildPathName(0, "texts", "texts.lst", path);
+    EXPECT_STREQ(path, "./texts/texts.lst");
 }
 
 TEST(StdBuffers, ClearOnlyTheSharedBuffers) {

@@ -180,11 +180,13 @@ TEST(Ilbm, DamagedHeadersAndChunks) {
     IlbmPicture p = makePicture(16, 4, 8, 13);
     std::vector<uint8_t> file = ilbmWrite(p, 3, true);
 
-    // No "ILBM": the destination stays as it was, the palette is still read.
+    // No "ILBM": the destination is cleared, nothing of what it held shows;
+    // the palette is still read.
     std::vector<uint8_t> bad = file;
     memcpy(&bad[8], "PBM ", 4);
     std::vector<uint8_t> out = decode(bad);
-    EXPECT_EQ(out[0], 0xEE);
+    EXPECT_EQ(out, std::vector<uint8_t>(320 * 240, 0));
+    EXPECT_EQ(decode({}), std::vector<uint8_t>(320 * 240, 0)); // an empty file
     uint8_t pal[768];
     EXPECT_TRUE(gfxReadCMAP(bad.data(), uint32_t(bad.size()), pal));
     EXPECT_EQ(pal[3], p.palette[3]);

@@ -2,6 +2,8 @@
 // switches and the devices.
 #include "gfx_fixture.h"
 
+#include <vector>
+
 static int animatorRuns;
 static void countAnimator() {
     animatorRuns++;
@@ -66,7 +68,6 @@ TEST_F(InputTest, EventsGiveTheirBits) {
         {"joystick button 0", 0x00, ev(PlatEvJoyButtonDown, 0, 0), 0x8020},
         {"joystick button 1", 0x00, ev(PlatEvJoyButtonDown, 0, 1), 0x8080},
         {"joystick axis", 0xFF, ev(PlatEvJoyAxis), 0},
-        {"quit", 0xFF, ev(PlatEvQuit), 0},
     };
     testEvSetJoysticks(1, false, false);
     inpCloseAllInputDevs();
@@ -126,6 +127,67 @@ TEST_F(InputTest, DelayRunsTheAnimatorEachTick) {
     inpDelay(3);
     EXPECT_EQ(animatorRuns, 3);
     EXPECT_EQ(testEvPending(), 1); // input is not read
+}
+
+TEST_F(InputTest, MotionsInARowCountAsOneAndHoldNothingBack) {
+    // A second of mouse movement and then Return: the motions go in one frame.
+    for (int i = 0; i < 50; i++)
+        testEvPushMotion(1, 0);
+    testEvPushKey(PlatKeyReturn);
+    EXPECT_EQ(inpWaitFor(InpSelect), 0x1020u);
+    EXPECT_EQ(animatorRuns, 2);
+
+    // Keys and buttons keep their order between the runs; each run goes by
+    // the sum of its distances: 3 - 4 is to the left.
+    testEvPushKey(PlatKeyUp);
+    testEvPushMotion(3, 0);
+    testEvPushMotion(-4, 1);
+    testEvPushMouseButton(1);
+    testEvPushMotion(0, -2);
+    testEvPushMotion(0, -2);
+    testEvPushKey(PlatKeyReturn);
+    std::vector<uint32_t> got;
+    for (int i = 0; i < 5; i++) {
+        got.push_back(inpWaitFor(0x2F));
+        if (i == 1) {
+            EXPECT_EQ(testEvPending(), 4); // the run after the button waits
+        }
+    }
+    EXPECT_EQ(got, (std::vector<uint32_t>{0x1001, 0x8006, 0x8020, 0x8001, 0x1020}));
+    EXPECT_EQ(testEvPending(), 0);
+}
+
+TEST_F(InputTest, AQuitEndsEveryWaitAndStaysAsked) {
+    // In a wait for input, behind a key that is not asked for.
+    testEvPushKey('a');
+    testEvPushQuit();
+    testEvPushKey(PlatKeyEscape); // what a wait blind to the quit would end on
+    EXPECT_THROW(inpWaitFor(InpSelect), InpQuit);
+    EXPECT_THROW(inpWaitFor(InpSelect | InpTimeOut), InpQuit); // asked once, for good
+    EXPECT_THROW(inpDelay(1), InpQuit);
+    EXPECT_NO_THROW(inpDelay(0));
+
+    // In a pause: the quit is found behind the keys, which stay queued.
+    testEvReset();
+    testEvPushKey(PlatKeyReturn);
+    testEvPushQuit();
+    animatorRuns = 0;
+    EXPECT_THROW(inpDelay(5), InpQuit);
+    EXPECT_EQ(animatorRuns, 0);
+    EXPECT_EQ(testEvPending(), 1);
+
+    // Among the events that a change of key repeat drops.
+    testEvReset();
+    testEvPushQuit();
+    inpSetKeyRepeat(42);
+    EXPECT_EQ(testEvPending(), 0);
+    EXPECT_THROW(inpCheckQuit(), InpQuit);
+
+    // Without a quit nothing is thrown.
+    testEvReset();
+    EXPECT_NO_THROW(inpCheckQuit());
+    inpSetWaitTicks(2);
+    EXPECT_EQ(inpWaitFor(InpTimeOut), 0x800u);
 }
 
 TEST_F(InputTest, KeyRepeatAndDevices) {

@@ -1,6 +1,8 @@
 // Collections, pictures and gfxShow on a small data root of the test's own.
 #include "gfx_fixture.h"
 
+#include <gmock/gmock.h>
+
 #include <cstring>
 #include <filesystem>
 
@@ -22,6 +24,10 @@ std::vector<uint8_t> plainPicture(int w, int h, uint8_t v, uint8_t r) {
     p.palette[3 * v + 1] = 50;
     p.palette[3 * v + 2] = 60;
     return ilbmWrite(p, 8, true);
+}
+
+std::string bytes(const std::vector<uint8_t> &v) {
+    return std::string(v.begin(), v.end());
 }
 
 void writeList(const std::string &path, const std::vector<std::string> &lines) {
@@ -52,7 +58,7 @@ class PictureTest : public GfxTest {
                    "99,five.ilbm,320,240,40,59"});
         writeList(dir / "texts/pict.lst",
                   {"1,5,0,0,20,10,30,40", "2,1,0,0,10,100,0,100", "3,1,0,0,10,100,0,40",
-                   "4,1,0,0,10,100,0,150", "5,2,0,0,320,140,0,0", "6,99,0,0,5,5,0,0"});
+                   "4,1,0,0,10,100,0,150", "5,2,0,0,320,140,0,0", "6,3,0,0,5,5,0,0"});
         open(0, 0, dir.path());
     }
     TempDir dir;
@@ -150,8 +156,7 @@ TEST_F(PictureTest, TargetContextByPositionAndLayout) {
     EXPECT_EQ(changedOutside(0, 0, 0, 0, 0), 0);
     EXPECT_EQ(GfxBase.gc, nullptr);
     gfxShow(0, 0x21, 0, -1, -1);
-    gfxShow(6, 0x21, 0, -1, -1); // its collection does not exist
-    gfxShow(200, 0x21, 0, -1, -1);
+    gfxShow(200, 0x21, 0, -1, -1); // no such picture
     EXPECT_EQ(changedOutside(0, 0, 0, 0, 0), 0);
 }
 
@@ -195,12 +200,86 @@ TEST_F(PictureTest, FontFileLargerThanItsImage) {
     EXPECT_EQ(f->image[0], 1);
     EXPECT_EQ(f->image[320 * 24 - 1], 1);
     gfxFreeFont(f);
-    // A truncated font file gives the glyphs its bytes hold and paper after.
+    // Cut after row 50: the glyph image (24 rows) is all there.
     std::vector<uint8_t> file = ilbmWrite(p, 1, false);
-    file.resize(file.size() - 320 / 8 * 90);
-    writeFile(dir / "pictures/short.fnt", file);
-    f = gfxLoadFont("short.fnt", 4, 8, 32, 255, 320, 24);
-    EXPECT_EQ(f->image[320 * 9], 1);
-    EXPECT_EQ(f->image[320 * 11], 0);
+    file.resize(file.size() - 320 / 8 * 50);
+    writeFile(dir / "pictures/long.fnt", file);
+    f = gfxLoadFont("long.fnt", 4, 8, 32, 255, 320, 24);
+    EXPECT_EQ(f->image[320 * 23 + 5], 1);
     gfxFreeFont(f);
+}
+
+TEST_F(PictureTest, AnEmptyPictureShowsBlackNotTheLastOne) {
+    gfxShow(5, 0x21, 0, -1, -1); // collection 2 fills the scratch port with 20
+    ASSERT_EQ(px(100, 50), 20);
+    writeFile(dir / "pictures/three.ilbm", "");
+    gfxShow(6, 0x23, 0, 100, 50); // collection 3, now empty
+    EXPECT_EQ(ScratchRP.pixels[5], 0);
+    EXPECT_EQ(ScratchRP.pixels[239 * 320 + 319], 0);
+    EXPECT_EQ(px(100, 50), 0);
+    EXPECT_EQ(px(104, 54), 0);
+    EXPECT_EQ(color(30), (PlatColor{0, 0, 0})); // its range is set from a black palette
+    EXPECT_EQ(ScratchRP.palette[3 * 20], 0);
+}
+
+// A table or font the screen cannot be served from ends the program with a
+// message naming the file, before the game shows anything from it.
+TEST_F(PictureTest, DamagedTablesAndFontsAreFatalNamingTheFile) {
+    IlbmPicture ink;
+    ink.width = 320;
+    ink.height = 24;
+    ink.pixels.assign(320 * 24, 1);
+    ink.palette = {0, 0, 0, 255, 255, 255};
+    std::vector<uint8_t> cut = ilbmWrite(ink, 1, false);
+    cut.resize(cut.size() - 320 / 8 * 10);
+    IlbmPicture low = ink;
+    low.height = 20;
+    low.pixels.resize(320 * 20);
+    IlbmPicture paper = ink;
+    paper.pixels.assign(320 * 24, 0);
+    std::string colls = readFile(dir / "texts/coll.lst");
+    struct Case {
+        const char *file;
+        std::string data;
+        const char *message; // <root> stands for the data root
+    } cases[] = {
+        {"pictures/menu.fnt", "", "Font <root>/pictures/menu.fnt is no ILBM picture"},
+        {"pictures/bubble.fnt", bytes(cut),
+         "Font <root>/pictures/bubble.fnt ends inside its glyphs"},
+        {"pictures/bubble.fnt", bytes(ilbmWrite(low, 1, true)),
+         "Font <root>/pictures/bubble.fnt is smaller than its glyphs"},
+        {"pictures/bubble.fnt", bytes(ilbmWrite(paper, 1, true)),
+         "Font <root>/pictures/bubble.fnt holds no glyphs"},
+        // Cut inside its fifth collection, which picture 1 is in.
+        {"texts/coll.lst", colls.substr(0, colls.find("3,one") + 5),
+         "<root>/texts/pict.lst: picture 1 is in collection 5, which <root>/texts/coll.lst does "
+         "not hold"},
+        {"texts/coll.lst", "", "<root>/texts/coll.lst: no collections"},
+        {"texts/coll.lst", "1,one.ilbm,320,240,0,15\r\n; note\r\n7,two.ilbm,320\r\n",
+         "<root>/texts/coll.lst: collection 2 is cut short"},
+        {"texts/pict.lst", "1,1,0,0,20,10,30,40\r\n2,1,0,0\r\n",
+         "<root>/texts/pict.lst: picture 2 is cut short"},
+        {"texts/pict.lst", "1,0,0,0,20,10,30,40\r\n",
+         "<root>/texts/pict.lst: picture 1 is in collection 0"},
+        {"texts/pict.lst", "", "<root>/texts/pict.lst: no pictures"},
+    };
+    for (const Case &c : cases) {
+        TempDir root;
+        std::filesystem::copy(dir.path(), root.path(), std::filesystem::copy_options::recursive);
+        writeFile(root / c.file, c.data);
+        std::string want = c.message;
+        for (size_t at; (at = want.find("<root>")) != std::string::npos;)
+            want.replace(at, 6, root.path());
+        EXPECT_EXIT(
+            {
+                gfxDone();
+                dskSetRootPath(root.path().c_str());
+                gfxInit();
+            },
+            testing::ExitedWithCode(20), testing::HasSubstr("ERROR: Module Gfx: " + want))
+            << c.message;
+    }
+    // Making a collection resident that the list does not hold.
+    EXPECT_EXIT(gfxCollToMem(9, &AnimRPInMem), testing::ExitedWithCode(20),
+                testing::HasSubstr(dir / "texts/coll.lst" + ": no collection 9"));
 }

@@ -2,6 +2,7 @@
 // video driver, and the screen of the game on top of it.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "base/base.h"
@@ -79,8 +80,9 @@ TEST_F(SdlVideoTest, GameScreenInEveryMode) {
             uint32_t want = (200u << Rshift) | (100u << Gshift) | (50u << Bshift);
             EXPECT_EQ(hw(22, 42), want);
             EXPECT_EQ(hw(23, 43), want);
-            if (mode == 1)
+            if (mode == 1) {
                 EXPECT_EQ(hw(19, 40), (0u << Rshift) | (16u << Gshift) | (12u << Bshift));
+            }
         }
         uint16_t x = 9, y = 9;
         gfxGetMouseXY(&MenuGC, &x, &y);
@@ -104,5 +106,32 @@ TEST_F(SdlVideoTest, EventsAndDevices) {
     EXPECT_GE(mx, 0);
     inpCloseAllInputDevs();
     EXPECT_FALSE(platJoystickWasInit());
+    platVideoQuit();
+}
+
+TEST_F(SdlVideoTest, TerminationSignalsAskToQuit) {
+    PlatEvent e;
+    EXPECT_FALSE(platQuitRequested());
+    // Before the window exists, and with it: the signal becomes a quit event
+    // and the process goes on to end in order.
+    raise(SIGTERM);
+    ASSERT_TRUE(platPeekEvent(&e));
+    EXPECT_EQ(e.type, PlatEvQuit);
+    ASSERT_TRUE(platPollEvent(&e));
+    EXPECT_EQ(e.type, PlatEvQuit);
+    EXPECT_TRUE(platQuitRequested());
+    EXPECT_TRUE(platQuitRequested()); // asked for good
+    platQuit();
+    EXPECT_FALSE(platQuitRequested());
+
+    ASSERT_TRUE(platInit());
+    ASSERT_TRUE(platVideoInit());
+    ASSERT_NE(platVideoSetMode(320, 240, 8, false), nullptr);
+    platPumpEvents();
+    while (platPollEvent(&e)) {
+    }
+    raise(SIGINT);
+    EXPECT_TRUE(platQuitRequested());
+    EXPECT_FALSE(platPollEvent(&e)); // taken by the question
     platVideoQuit();
 }

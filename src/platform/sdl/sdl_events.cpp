@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include "platform/sdl/sdl_signal.h"
+
 static SDL_Joystick *joystick;
 static bool joystickStarted;
 
@@ -36,9 +38,7 @@ static int mapKey(SDLKey sym) {
     return PlatKeyOther;
 }
 
-bool platPollEvent(PlatEvent *event) {
-    SDL_Event e;
-    if (!SDL_PollEvent(&e)) return false;
+static void mapEvent(const SDL_Event &e, PlatEvent *event) {
     *event = PlatEvent{};
     switch (e.type) {
     case SDL_KEYDOWN:
@@ -77,7 +77,43 @@ bool platPollEvent(PlatEvent *event) {
         event->type = PlatEvOther;
         break;
     }
+}
+
+bool platPollEvent(PlatEvent *event) {
+    // A signal that arrived comes first, as the quit event it stands for.
+    if (platSdlTakeSignal()) {
+        *event = PlatEvent{};
+        event->type = PlatEvQuit;
+        platSdlQuitAsked = true;
+        return true;
+    }
+    SDL_Event e;
+    if (!SDL_PollEvent(&e)) return false;
+    mapEvent(e, event);
+    if (event->type == PlatEvQuit) platSdlQuitAsked = true;
     return true;
+}
+
+bool platPeekEvent(PlatEvent *event) {
+    if (platSdlSignalWaiting()) {
+        *event = PlatEvent{};
+        event->type = PlatEvQuit;
+        return true;
+    }
+    SDL_Event e;
+    if (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) <= 0) return false;
+    mapEvent(e, event);
+    return true;
+}
+
+bool platQuitRequested() {
+    if (platSdlTakeSignal()) platSdlQuitAsked = true;
+    if (!platSdlQuitAsked && SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_PumpEvents();
+        SDL_Event e;
+        if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_QUITMASK) > 0) platSdlQuitAsked = true;
+    }
+    return platSdlQuitAsked;
 }
 
 void platPumpEvents() {

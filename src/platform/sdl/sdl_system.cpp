@@ -2,12 +2,16 @@
 
 #include <SDL.h>
 
+#include "platform/sdl/sdl_signal.h"
+
 bool platInit() {
+    platSdlCatchSignals();
     return SDL_Init(0) == 0;
 }
 
 void platQuit() {
     SDL_Quit();
+    platSdlReleaseSignals();
 }
 
 const char *platGetError() {

@@ -32,12 +32,14 @@ bool testVideoCursorShown();
 int testVideoSurfaceCount(); // live off-screen surfaces
 
 // Events.
-void testEvReset(); // empty queue, mouse at (0, 0), no joystick, no repeat
+void testEvReset(); // empty queue, mouse at (0, 0), no joystick, no repeat, no quit
 void testEvPush(const PlatEvent &event);
 void testEvPushKey(int key); // a key press (down only)
 void testEvPushMotion(int xrel, int yrel);
 void testEvPushMouseButton(int button);
 void testEvPushJoyButton(int button);
+void testEvPushQuit();  // the window's close button
+void testEvClearQuit(); // forgets an asked quit, as platQuit does
 int testEvPending();
 void testEvSetMouse(int x, int y, uint8_t buttons);
 void testEvKeyRepeat(int *delay, int *interval);

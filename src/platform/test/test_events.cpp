@@ -11,6 +11,7 @@ int repeatDelay, repeatInterval;
 int joystickCount;
 bool joystickOpenFails, joystickInitFails;
 bool joystickStarted, joystickOpen;
+bool quitAsked;
 
 } // namespace
 
@@ -18,7 +19,26 @@ bool platPollEvent(PlatEvent *event) {
     if (queue.empty()) return false;
     *event = queue.front();
     queue.pop_front();
+    if (event->type == PlatEvQuit) quitAsked = true;
     return true;
+}
+
+bool platPeekEvent(PlatEvent *event) {
+    if (queue.empty()) return false;
+    *event = queue.front();
+    return true;
+}
+
+bool platQuitRequested() {
+    for (auto at = queue.begin(); at != queue.end();) {
+        if (at->type == PlatEvQuit) {
+            quitAsked = true;
+            at = queue.erase(at);
+        } else {
+            ++at;
+        }
+    }
+    return quitAsked;
 }
 
 void platPumpEvents() {}
@@ -71,6 +91,7 @@ void testEvReset() {
     joystickCount = 0;
     joystickOpenFails = joystickInitFails = false;
     joystickStarted = joystickOpen = false;
+    quitAsked = false;
 }
 
 void testEvPush(const PlatEvent &event) {
@@ -96,6 +117,16 @@ void testEvPushMouseButton(int button) {
     PlatEvent e{};
     e.type = PlatEvMouseDown;
     e.button = button;
+    queue.push_back(e);
+}
+
+void testEvClearQuit() {
+    quitAsked = false;
+}
+
+void testEvPushQuit() {
+    PlatEvent e{};
+    e.type = PlatEvQuit;
     queue.push_back(e);
 }
 

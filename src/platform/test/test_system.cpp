@@ -1,4 +1,5 @@
 #include "platform/test/platform_test.h"
+#include "platform/test/platform_test_video.h"
 
 static uint32_t testTicks;
 static uint32_t testDelays;
@@ -12,7 +13,10 @@ bool platInit() {
     return true;
 }
 
-void platQuit() { testInitDone = false; }
+void platQuit() {
+    testInitDone = false;
+    testEvClearQuit();
+}
 
 const char *platGetError() { return "test platform"; }
 
