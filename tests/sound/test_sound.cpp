@@ -313,6 +313,23 @@ TEST_F(SoundApiTest, EffectPlaysOnceFromItsFile) {
     EXPECT_EQ(pull(4), std::vector<int16_t>(4, 0));
 }
 
+// A sample block of fewer than two bytes holds no samples: the effect
+// prepared before it is gone and playing gives silence.
+TEST_F(SoundApiTest, EffectWithoutSamplesIsSilent) {
+    start();
+    setup.musicVolume = 0;
+    writeFile(root / "samples/ding.voc", vocFile({0, 255, 0, 255}, 156));
+    for (uint32_t blockLength : {1u, 2u}) {
+        SCOPED_TRACE(blockLength);
+        writeFile(root / "samples/empty.voc", vocFile({}, 156, blockLength));
+        sndPrepareFX("ding.voc");
+        sndPrepareFX("empty.voc");
+        EXPECT_EQ(sndLenBuffer(FXBase.fxBuffer), 0u);
+        sndPlayFX();
+        EXPECT_EQ(pull(4), std::vector<int16_t>(4, 0));
+    }
+}
+
 TEST_F(SoundApiTest, TwoSecondEffectIsCutAt32768Samples) {
     start();
     writeFile(root / "samples/long.voc", vocFile(std::vector<uint8_t>(20000, 200), 156));
