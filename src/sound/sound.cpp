@@ -226,7 +226,10 @@ void sndPlayFX() {
 
 void sndInit() {
     currSoundName[0] = 0;
+    // The device is open and its callback may already ask for music.
+    platAudioLock();
     hscInit();
+    platAudioUnlock();
 }
 
 void sndDone() {
