@@ -92,13 +92,18 @@ void InitAudio() {
         return;
     }
     FXBase.audioAvailable = 1;
+    // The buffers exist before the device does: its thread starts with the
+    // open and reads them without the game thread taking the lock again.
+    FXBase.fxBuffer = sndCreateBuffer(SND_BUFFER_SIZE);
+    FXBase.musicBuffer = sndCreateBuffer(SND_BUFFER_SIZE);
     if (platAudioOpen(SND_FREQUENCY, SND_CALLBACK_SAMPLES, sndMixCallback, nullptr)) {
-        FXBase.fxBuffer = sndCreateBuffer(SND_BUFFER_SIZE);
-        FXBase.musicBuffer = sndCreateBuffer(SND_BUFFER_SIZE);
         platAudioPause(false);
     } else {
         DebugMsg(1, ModuleSnd, "SDL_OpenAudio: %s", platGetError());
         FXBase.audioAvailable = 0;
+        sndFreeBuffer(FXBase.fxBuffer);
+        sndFreeBuffer(FXBase.musicBuffer);
+        FXBase.fxBuffer = FXBase.musicBuffer = nullptr;
     }
 }
 
