@@ -2,6 +2,7 @@
 // 10 000 objects and 50 000 relation pairs (50 tables of 1 000 pairs).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -90,6 +91,75 @@ void BM_LoadRelations(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_LoadRelations)->Unit(benchmark::kMillisecond);
+
+// Files of many table headers, in the two shapes a hand-made or merged file
+// takes: a table that comes back between many others (each with one pair),
+// and one large table whose header is repeated with nothing behind it. The
+// load should grow with the file, not with the headers met before. The
+// pairs use few objects, so that finding their keys stays a small part.
+std::string manyTablesFile(uint32_t headers, bool repeated) {
+    std::string text = "RELF\r\n";
+    auto pair = [&](uint32_t i) {
+        text += std::to_string(1 + i % 100) + "\r\n" + std::to_string(1 + i / 100) + "\r\n" +
+                std::to_string(i) + "\r\n";
+    };
+    if (repeated) {
+        text += "RTAB\r\n4\r\n";
+        for (uint32_t i = 0; i < headers; i++)
+            pair(i);
+        for (uint32_t i = 0; i < headers; i++)
+            text += "RTAB\r\n4\r\n";
+    } else {
+        for (uint32_t i = 0; i < headers; i++) {
+            text += "RTAB\r\n" + std::to_string(i % 2 ? 1000 + i : 4) + "\r\n";
+            pair(i);
+        }
+    }
+    return text;
+}
+
+void loadManyTables(benchmark::State &state, bool repeated) {
+    Store &s = store();
+    std::string text = manyTablesFile(uint32_t(state.range(0)), repeated);
+    std::string path = s.dir + "/many.rel";
+    FILE *f = fopen(path.c_str(), "wb");
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+    for (auto _ : state) {
+        state.PauseTiming();
+        RemRelations(0, 0);
+        state.ResumeTiming();
+        LoadRelations(path.c_str());
+    }
+    state.SetComplexityN(int64_t(text.size()));
+    state.counters["KB"] = double(text.size()) / 1024;
+    // The store as the other cases expect it.
+    RemRelations(0, 0);
+    LoadRelations(s.rel.c_str());
+    unlink(path.c_str());
+}
+
+void BM_LoadRelationsManyTables(benchmark::State &state) {
+    loadManyTables(state, false);
+}
+BENCHMARK(BM_LoadRelationsManyTables)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LoadRelationsRepeatedHeader(benchmark::State &state) {
+    loadManyTables(state, true);
+}
+BENCHMARK(BM_LoadRelationsRepeatedHeader)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SaveRelations(benchmark::State &state) {
     Store &s = store();

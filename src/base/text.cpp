@@ -36,7 +36,8 @@ void txtInit(char language) {
     char path[DSK_PATH_MAX];
     dskBuildPathName(0, "texts", "texts.lst", path);
     if (!ReadList(txtBase->TextFiles, sizeof(TextFile), path)) ErrorMsg(ErrNoMemory, ModuleTxt, 1);
-    for (TextId id = 0, n = GetNrOfNodes(txtBase->TextFiles); id < n; id++) txtLoad(id);
+    for (TextId id = 0, n = GetNrOfNodes(txtBase->TextFiles); id < n; id++)
+        txtLoad(id);
 }
 
 void txtLoad(TextId id) {
@@ -78,7 +79,8 @@ void txtUnLoad(TextId id) {
 
 void txtDone() {
     if (!txtBase) return;
-    for (TextId id = 0, n = GetNrOfNodes(txtBase->TextFiles); id < n; id++) txtUnLoad(id);
+    for (TextId id = 0, n = GetNrOfNodes(txtBase->TextFiles); id < n; id++)
+        txtUnLoad(id);
     RemoveList(txtBase->TextFiles);
     HXFreeMem(txtBase, sizeof(TextSet));
     txtBase = nullptr;
@@ -212,28 +214,47 @@ void txtFormatLine(char *out, uint32_t outSize, const char *line, int32_t value)
             p += 2;
             continue;
         }
-        // Parse one conversion: flags, width, precision, length, type.
+        // Parse one conversion: flags, width, precision, length, type. Width
+        // and precision are cut to the room left in the output: what a text
+        // line asks for beyond it could never be shown, and handed to
+        // snprintf as written a huge one pads for seconds.
+        uint32_t room = outSize - 1 - o;
+        if (room > INT32_MAX - 1) room = INT32_MAX - 1; // snprintf counts in int
         const char *q = p + 1;
-        char spec[32];
+        char spec[48];
         uint32_t s = 0;
         spec[s++] = '%';
-        while (*q && strchr("-+ 0#", *q) && s < 8) spec[s++] = *q++;
-        while (isdigit(static_cast<unsigned char>(*q)) && s < 16) spec[s++] = *q++;
-        if (*q == '.') {
+        while (*q && strchr("-+ 0#", *q) && s < 8)
             spec[s++] = *q++;
-            while (isdigit(static_cast<unsigned char>(*q)) && s < 24) spec[s++] = *q++;
+        auto number = [&]() {
+            uint64_t n = 0;
+            for (; isdigit(static_cast<unsigned char>(*q)); q++)
+                if (n <= room) n = n * 10 + uint64_t(*q - '0');
+            return n < room ? uint32_t(n) : room;
+        };
+        bool hasWidth = isdigit(static_cast<unsigned char>(*q));
+        uint32_t width = number();
+        bool hasPrecision = *q == '.';
+        uint32_t precision = 0;
+        if (hasPrecision) {
+            q++;
+            precision = number();
         }
-        while (*q == 'l' || *q == 'h') q++; // the value is always 32 bits
+        while (*q == 'l' || *q == 'h')
+            q++; // the value is always 32 bits
         char type = *q;
         if (!used && type && strchr("diuxXoc", type)) {
+            if (hasWidth) s += uint32_t(snprintf(spec + s, sizeof(spec) - s, "%u", width));
+            if (hasPrecision) s += uint32_t(snprintf(spec + s, sizeof(spec) - s, ".%u", precision));
             spec[s++] = type;
             spec[s] = 0;
-            char num[64];
+            // Written in place, cut at the end of the output (and, for a
+            // character 0, at that character).
             if (type == 'd' || type == 'i' || type == 'c')
-                snprintf(num, sizeof(num), spec, int(value));
+                snprintf(out + o, room + 1, spec, int(value));
             else
-                snprintf(num, sizeof(num), spec, unsigned(uint32_t(value)));
-            for (char *n = num; *n; n++) put(*n);
+                snprintf(out + o, room + 1, spec, unsigned(uint32_t(value)));
+            o += uint32_t(strlen(out + o));
             used = true;
             p = q + 1;
         } else {
@@ -302,10 +323,12 @@ char *txtGetKey(uint32_t n, const char *line) {
         if (!p) return nullptr;
         p++;
     }
-    while (*p && isspace(static_cast<unsigned char>(*p))) p++;
+    while (*p && isspace(static_cast<unsigned char>(*p)))
+        p++;
     if (!*p) return nullptr;
     uint32_t k = 0;
-    while (*p && *p != ',' && k < TXT_FIELD_MAX) keyBuffer[k++] = *p++;
+    while (*p && *p != ',' && k < TXT_FIELD_MAX)
+        keyBuffer[k++] = *p++;
     keyBuffer[k] = 0;
     return keyBuffer;
 }

@@ -53,15 +53,20 @@ static void relFreePairs(RelationTable *t) {
     t->pairs = nullptr;
 }
 
-RelationId AddRelation(RelationId id) {
-    if (relFind(id)) return 0;
+// A new empty table at the head of the chain; the caller knows the id is free.
+static RelationTable *relPushTable(RelationId id) {
     RelationTable *t = static_cast<RelationTable *>(HXAllocMem(sizeof(RelationTable), 1));
-    if (!t) return 0;
+    if (!t) return nullptr;
     t->id = id;
     t->pairs = nullptr;
     t->next = RelationList;
     RelationList = t;
-    return id;
+    return t;
+}
+
+RelationId AddRelation(RelationId id) {
+    if (relFind(id)) return 0;
+    return relPushTable(id) ? id : 0;
 }
 
 RelationId RemRelation(RelationId id) {
@@ -252,21 +257,25 @@ struct PairKeyHash {
     }
 };
 
-// The table being filled by a load. With the database's pointer keys an
+uint32_t relWork; // see relLoadWork
+
+// A table being filled by a load. With the database's pointer keys an
 // index stands in for SetP's linear search; the result is the same.
 struct RelLoadTable {
     RelationTable *table;
-    bool indexed;
+    bool indexed = false;
     std::unordered_map<PairKey, RelationPair *, PairKeyHash> index;
 
-    explicit RelLoadTable(RelationTable *t) : table(t), indexed(CompareKey == dbCompareKeys) {
-        if (!indexed) return;
-        for (RelationPair *p = t->pairs; p; p = p->next)
-            index.emplace(PairKey{p->left, p->right}, p);
-    }
+    explicit RelLoadTable(RelationTable *t) : table(t) {}
     bool set(void *left, void *right, uint32_t parameter) {
-        if (!indexed) return SetP(left, table->id, right, parameter) != 0;
-        if (!left || !right) return false;
+        if (!left || !right) return false; // as SetP
+        if (!indexed) {
+            if (RelationPair *p = relFindPair(table, left, right)) {
+                if (parameter != NO_PARAMETER) p->parameter = parameter;
+                return true;
+            }
+            return relPushPair(table, left, right, parameter) != nullptr;
+        }
         auto it = index.find(PairKey{left, right});
         if (it != index.end()) {
             if (parameter != NO_PARAMETER) it->second->parameter = parameter;
@@ -275,7 +284,41 @@ struct RelLoadTable {
         RelationPair *p = relPushPair(table, left, right, parameter);
         if (!p) return false;
         index.emplace(PairKey{left, right}, p);
+        relWork++;
         return true;
+    }
+};
+
+// Every table of one load, found by its id. The chain and each table's pairs
+// are indexed once per load, when first needed, so that a file whose tables
+// come back under many headers loads in time linear in its size.
+struct RelLoadTables {
+    std::unordered_map<RelationId, RelLoadTable> tables;
+    bool indexPairs = CompareKey == dbCompareKeys;
+
+    RelLoadTables() {
+        for (RelationTable *t = RelationList; t; t = t->next, relWork++)
+            tables.emplace(t->id, t); // ids are unique in the chain
+    }
+    // The table with this id, created at the head of the chain when new;
+    // NULL when memory fails.
+    RelLoadTable *get(RelationId id) {
+        auto it = tables.find(id);
+        if (it == tables.end()) {
+            RelationTable *t = relPushTable(id);
+            if (!t) return nullptr;
+            relWork++;
+            it = tables.emplace(id, t).first;
+            it->second.indexed = indexPairs; // nothing to index yet
+            return &it->second;
+        }
+        RelLoadTable &table = it->second;
+        if (indexPairs && !table.indexed) {
+            for (RelationPair *p = table.table->pairs; p; p = p->next, relWork++)
+                table.index.emplace(PairKey{p->left, p->right}, p);
+            table.indexed = true;
+        }
+        return &table;
     }
 };
 
@@ -296,20 +339,18 @@ struct RelKeyCache {
 
 uint32_t relLoad(RelLines &in) {
     RelKeyCache keys;
+    relWork = 0;
     std::string line;
     if (!in.next(line) || line != "RELF") return 0;
+    RelLoadTables tables;
     while (!in.atEnd()) {
         // Every table starts with "RTAB" and its id; anything else is a
         // damaged file, not the start of another table.
         uint32_t id;
         if (!in.next(line) || line != "RTAB") return 0;
         if (!in.next(line) || !relParseNumber(line, &id)) return 0;
-        RelationTable *t = relFind(id);
-        if (!t) {
-            if (!AddRelation(id)) return 0;
-            t = relFind(id);
-        }
-        RelLoadTable table(t);
+        RelLoadTable *table = tables.get(id);
+        if (!table) return 0;
         while (!in.atEnd()) {
             uint32_t mark = in.pos;
             in.next(line);
@@ -321,13 +362,17 @@ uint32_t relLoad(RelLines &in) {
             if (!relParseNumber(line, &left)) return 0;
             if (!in.next(line) || !relParseNumber(line, &right)) return 0;
             if (!in.next(line) || !relParseNumber(line, &parameter)) return 0;
-            if (!table.set(keys.get(left), keys.get(right), parameter)) return 0;
+            if (!table->set(keys.get(left), keys.get(right), parameter)) return 0;
         }
     }
     return 1;
 }
 
 } // namespace
+
+uint32_t relLoadWork() {
+    return relWork;
+}
 
 uint32_t LoadRelations(const char *path) {
     uint32_t length = 0;

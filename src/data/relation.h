@@ -50,4 +50,8 @@ RelationId UnSet(void *left, RelationId id, void *right);
 void UnSetAll(void *key, void (*function)(void *));
 
 uint32_t LoadRelations(const char *path);
+// Tables and pairs the last LoadRelations put into its lookup indexes; it
+// stays within the file's line count plus the store's size (tests check that
+// a load does not grow with the headers it meets).
+uint32_t relLoadWork();
 uint32_t SaveRelations(const char *path, uint32_t offset, uint32_t size);

@@ -1,14 +1,13 @@
-// The HSC module player. The game thread loads and resets under the audio
-// lock; the audio thread ticks the sequencer and renders from the callback.
+// The HSC module player. The game thread starts and stops the chip, loads
+// and resets under the audio lock; the audio thread ticks the sequencer and
+// renders from the callback, which runs under that lock.
 #include "sound/hsc.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <thread>
 
 #include "base/byteview.h"
-#include "base/disk.h"
 #include "sound/sound.h"
 #include "sound/ym3812.h"
 
@@ -26,6 +25,7 @@ constexpr int HSC_EFFECTS = HSC_ROWS * HSC_CHANNELS; // offset of the effect run
 
 int32_t hscChipReady;
 std::atomic<uint8_t> hscMusicOn;
+// A second guard besides the lock; taken and checked in one step.
 std::atomic<uint8_t> hscBusy;
 uint8_t hscInstruments[HSC_INSTRUMENTS][HSC_INSTRUMENT_SIZE];
 uint8_t hscOrderList[HSC_ORDER_SIZE];
@@ -41,6 +41,23 @@ int32_t hscOrderPosition, hscRow, hscSpeed, hscTickCounter;
 uint8_t hscFadeActive;
 int32_t hscFadeCount;
 int16_t hscRenderBlock[HSC_BLOCK_SAMPLES];
+
+bool hscTryBusy() {
+    return hscBusy.exchange(1, std::memory_order_acquire) == 0;
+}
+void hscTakeBusy() {
+    while (!hscTryBusy())
+        std::this_thread::yield();
+}
+void hscFreeBusy() {
+    hscBusy.store(0, std::memory_order_release);
+}
+
+// Music off and the chip silent; the caller holds the busy flag.
+void hscStop() {
+    hscMusicOn = 0;
+    YM3812ResetChip(0);
+}
 
 // The multiplications by 1.31 are done in double and truncated.
 int hscSlide(int amount) {
@@ -234,18 +251,15 @@ void hscSetNote(int ch, int mode) {
 
 void hscReset() {
     if (!hscChipReady) return;
-    while (hscBusy)
-        std::this_thread::yield();
-    hscBusy = 1;
-    hscMusicOn = 0;
-    YM3812ResetChip(0);
-    hscBusy = 0;
+    hscTakeBusy();
+    hscStop();
+    hscFreeBusy();
 }
 
 int hscLoadModule(const uint8_t *file, uint32_t length) {
     if (!hscChipReady) return 0;
-    hscReset();
-    hscBusy = 1;
+    hscTakeBusy();
+    hscStop();
 
     // A short module is read as far as its bytes go; the rest stays zero.
     ByteView view(file, length);
@@ -270,32 +284,22 @@ int hscLoadModule(const uint8_t *file, uint32_t length) {
     hscRow = 0;
     hscOrderPosition = 0;
     hscTickCounter = 1;
-    hscBusy = 0;
+    hscFreeBusy();
     return 1;
-}
-
-int hscLoad(const char *path) {
-    if (!hscChipReady) return 0;
-    uint32_t length = 0;
-    uint8_t *file = static_cast<uint8_t *>(dskLoadSized(path, &length));
-    int result = hscLoadModule(file, length);
-    free(file);
-    return result;
 }
 
 void hscMusicPlayer(uint32_t wanted) {
     if (!hscChipReady) return;
     SoundBuffer *music = FXBase.musicBuffer;
     if (music && sndLenBuffer(music) >= wanted) return;
-    if (hscMusicOn && !hscBusy) {
-        hscBusy = 1;
+    if (hscMusicOn && hscTryBusy()) {
         if (hscTickCounter < hscSpeed) {
             hscTickCounter++;
         } else {
             hscTickCounter = 1;
             hscPlayRow();
         }
-        hscBusy = 0;
+        hscFreeBusy();
     }
     // Rendered also while the music is off, so that stopped notes die away.
     YM3812UpdateOne(0, hscRenderBlock, HSC_BLOCK_SAMPLES);

@@ -15,6 +15,9 @@ constexpr uint32_t HSC_HEADER_SIZE = HSC_INSTRUMENTS * HSC_INSTRUMENT_SIZE + HSC
 constexpr int HSC_BLOCK_SAMPLES = 1211;
 constexpr int HSC_CHIP_CLOCK = 3579545;
 
+// The game thread calls hscInit, hscDone, hscReset and hscLoadModule under
+// the audio lock, since the callback may already run; hscMusicPlayer runs
+// inside the callback.
 void hscInit();
 void hscDone();
 bool hscIsReady();
@@ -23,10 +26,8 @@ void hscSetVolume(int channel, uint8_t carrier, uint8_t modulator);
 void hscSetInstrument(int channel, int instrument);
 void hscSetNote(int channel, int mode);
 void hscReset();
-// Reads the module and starts it; 0 when the chip is not ready. Takes no
-// lock: callers on the game thread use hscLoadModule under the audio lock.
-int hscLoad(const char *path);
-// Starts a module from its file image (the caller keeps the bytes).
+// Starts a module from its file image (the caller keeps the bytes); 0 when
+// the chip is not ready.
 int hscLoadModule(const uint8_t *file, uint32_t length);
 void hscMusicPlayer(uint32_t wanted);
 

@@ -62,6 +62,7 @@ uint32_t sndLenBuffer(const SoundBuffer *buffer) {
 uint32_t sndInsertBuffer(SoundBuffer *buffer, const void *source, uint32_t n) {
     uint32_t space = buffer->size - sndLenBuffer(buffer);
     if (n > space) n = space;
+    if (n == 0) return 0; // an empty effect has no bytes to copy from
     uint32_t at = buffer->written % buffer->size;
     uint32_t first = n < buffer->size - at ? n : buffer->size - at;
     const uint8_t *src = static_cast<const uint8_t *>(source);
@@ -74,6 +75,7 @@ uint32_t sndInsertBuffer(SoundBuffer *buffer, const void *source, uint32_t n) {
 uint32_t sndRemoveBuffer(SoundBuffer *buffer, void *destination, uint32_t n) {
     uint32_t waiting = sndLenBuffer(buffer);
     if (n > waiting) n = waiting;
+    if (n == 0) return 0;
     uint32_t at = buffer->read % buffer->size;
     uint32_t first = n < buffer->size - at ? n : buffer->size - at;
     uint8_t *dst = static_cast<uint8_t *>(destination);
@@ -90,13 +92,18 @@ void InitAudio() {
         return;
     }
     FXBase.audioAvailable = 1;
+    // The buffers exist before the device does: its thread starts with the
+    // open and reads them without the game thread taking the lock again.
+    FXBase.fxBuffer = sndCreateBuffer(SND_BUFFER_SIZE);
+    FXBase.musicBuffer = sndCreateBuffer(SND_BUFFER_SIZE);
     if (platAudioOpen(SND_FREQUENCY, SND_CALLBACK_SAMPLES, sndMixCallback, nullptr)) {
-        FXBase.fxBuffer = sndCreateBuffer(SND_BUFFER_SIZE);
-        FXBase.musicBuffer = sndCreateBuffer(SND_BUFFER_SIZE);
         platAudioPause(false);
     } else {
         DebugMsg(1, ModuleSnd, "SDL_OpenAudio: %s", platGetError());
         FXBase.audioAvailable = 0;
+        sndFreeBuffer(FXBase.fxBuffer);
+        sndFreeBuffer(FXBase.musicBuffer);
+        FXBase.fxBuffer = FXBase.musicBuffer = nullptr;
     }
 }
 
@@ -224,7 +231,10 @@ void sndPlayFX() {
 
 void sndInit() {
     currSoundName[0] = 0;
+    // The device is open and its callback may already ask for music.
+    platAudioLock();
     hscInit();
+    platAudioUnlock();
 }
 
 void sndDone() {

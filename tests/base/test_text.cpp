@@ -13,19 +13,22 @@ namespace {
 
 std::string scramble(const std::string &plain) {
     std::string s = plain;
-    for (char &c : s) c = char(uint8_t(c) ^ TXT_SCRAMBLE_KEY);
+    for (char &c : s)
+        c = char(uint8_t(c) ^ TXT_SCRAMBLE_KEY);
     return s;
 }
 
 std::string crlf(std::initializer_list<const char *> lines) {
     std::string s;
-    for (const char *l : lines) s += std::string(l) + "\r\n";
+    for (const char *l : lines)
+        s += std::string(l) + "\r\n";
     return s;
 }
 
 std::vector<std::string> entries(List *list) {
     std::vector<std::string> v;
-    for (ListNode *n = LIST_HEAD(list); n->succ; n = n->succ) v.push_back(n->name);
+    for (ListNode *n = LIST_HEAD(list); n->succ; n = n->succ)
+        v.push_back(n->name);
     RemoveList(list);
     return v;
 }
@@ -40,10 +43,11 @@ class Texts : public testing::Test {
         errSetShutdownHook(nullptr);
         dskSetRootPath(dir.path().c_str());
         writeFile(dir / "texts/texts.lst", "first\r\nsecond\r\n");
-        writeFile(dir / "texts/firste.txt",
-                  scramble(crlf({"ignored before any key", "#A", "x", ";comment", "", "y", "#B", "z"})));
+        writeFile(dir / "texts/firste.txt", scramble(crlf({"ignored before any key", "#A", "x",
+                                                           ";comment", "", "y", "#B", "z"})));
         writeFile(dir / "texts/seconde.txt",
-                  scramble(crlf({"#FIRST", "one", "#N", "v=%d units", "ends %d", "50%", "#M", "a", "b", "c"})));
+                  scramble(crlf({"#FIRST", "one", "#N", "v=%d units", "ends %d", "50%", "#M", "a",
+                                 "b", "c"})));
         hxAllocStdBuffers();
         before = memGetAllocatedMem();
         txtInit('e');
@@ -118,6 +122,29 @@ TEST(TextFormat, OneIntegerConversionAndNothingElse) {
     char tiny[6];
     txtFormatLine(tiny, sizeof(tiny), "%d%d", 1234567);
     EXPECT_STREQ(tiny, "12345");
+}
+
+// Widths and precisions are the data's to choose; they are bounded by the
+// room left in the output, so a huge one neither stalls nor hides the value.
+TEST(TextFormat, WidthAndPrecisionAreBoundedByTheOutput) {
+    struct Case {
+        const char *line;
+        int32_t value;
+        std::string out;
+    } cases[] = {
+        {"%2147483647d", 5, std::string(14, ' ') + "5"},
+        {"x%-2147483647d|", 5, "x5" + std::string(13, ' ')},
+        {"%.2147483647d", 7, std::string(14, '0') + "7"},
+        {"%2147483647.2147483647x", 255, std::string(13, '0') + "ff"},
+        {"ab%99999999999999999999u", 3, "ab" + std::string(12, ' ') + "3"},
+        {"%012d", -42, "-00000000042"}, // what fits is formatted as written
+        {"%8.3d|", 7, "     007|"},
+    };
+    for (const Case &c : cases) {
+        char out[16];
+        txtFormatLine(out, sizeof(out), c.line, c.value);
+        EXPECT_EQ(std::string(out), c.out) << c.line;
+    }
 }
 
 TEST(TextFields, GetKeyCountKeyAsULONG) {

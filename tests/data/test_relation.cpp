@@ -206,6 +206,41 @@ TEST_F(Relations, LoadKeepsExistingTablesAndPairsInPlace) {
     EXPECT_EQ(pairs(4), (Strings{"1 3 30", "1 2 20"}));
 }
 
+// Table 4 comes back under 1000 headers between 500 other tables, and then
+// under 1000 more with nothing behind them: the work of the load must follow
+// the file, not the headers and pairs met before each header.
+TEST_F(Relations, LoadWorkFollowsTheFileNotItsHeaders) {
+    void *objects[40];
+    for (uint32_t i = 0; i < 40; i++)
+        objects[i] = make<SingleByteRecord>(100 + i, Object_SingleByte);
+    std::string text = "RELF\r\n";
+    uint32_t lines = 1;
+    for (uint32_t i = 0; i < 1000; i++) {
+        RelationId id = i % 2 ? 1000 + i : 4;
+        text += "RTAB\r\n" + std::to_string(id) + "\r\n" + std::to_string(100 + i % 40) + "\r\n" +
+                std::to_string(100 + i / 40) + "\r\n" + std::to_string(i) + "\r\n";
+        lines += 5;
+    }
+    for (uint32_t i = 0; i < 1000; i++, lines += 2)
+        text += "RTAB\r\n4\r\n";
+
+    ASSERT_EQ(loadText(text), 1u);
+    std::vector<RelationId> ids = chain();
+    ASSERT_EQ(ids.size(), 501u);
+    EXPECT_EQ(ids.front(), 1999u);
+    EXPECT_EQ(ids.back(), 4u);
+    EXPECT_EQ(pairs(4).size(), 500u);
+    EXPECT_EQ(GetP(objects[998 % 40], 4, objects[998 / 40]), 998u);
+    EXPECT_EQ(GetP(objects[999 % 40], 1999, objects[999 / 40]), 999u);
+    EXPECT_LE(relLoadWork(), lines);
+
+    // Again into the filled store: what is there is indexed once, not per header.
+    ASSERT_EQ(loadText(text), 1u);
+    EXPECT_EQ(chain(), ids);
+    EXPECT_EQ(pairs(4).size(), 500u);
+    EXPECT_LE(relLoadWork(), lines);
+}
+
 TEST_F(Relations, FilesWithoutTablesAndStoresWithoutTables) {
     EXPECT_EQ(loadText("RELF\r\n"), 1u);
     EXPECT_EQ(loadText("RELF"), 1u);

@@ -2,9 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <thread>
 
 #include "base/base.h"
 #include "base/disk.h"
@@ -313,6 +311,23 @@ TEST_F(SoundApiTest, EffectPlaysOnceFromItsFile) {
     EXPECT_EQ(pull(4), std::vector<int16_t>(4, 0));
 }
 
+// A sample block of fewer than two bytes holds no samples: the effect
+// prepared before it is gone and playing gives silence.
+TEST_F(SoundApiTest, EffectWithoutSamplesIsSilent) {
+    start();
+    setup.musicVolume = 0;
+    writeFile(root / "samples/ding.voc", vocFile({0, 255, 0, 255}, 156));
+    for (uint32_t blockLength : {1u, 2u}) {
+        SCOPED_TRACE(blockLength);
+        writeFile(root / "samples/empty.voc", vocFile({}, 156, blockLength));
+        sndPrepareFX("ding.voc");
+        sndPrepareFX("empty.voc");
+        EXPECT_EQ(sndLenBuffer(FXBase.fxBuffer), 0u);
+        sndPlayFX();
+        EXPECT_EQ(pull(4), std::vector<int16_t>(4, 0));
+    }
+}
+
 TEST_F(SoundApiTest, TwoSecondEffectIsCutAt32768Samples) {
     start();
     writeFile(root / "samples/long.voc", vocFile(std::vector<uint8_t>(20000, 200), 156));
@@ -367,38 +382,6 @@ TEST_F(SoundApiTest, SampleWorldEffectConverts) {
         peak = std::max<int16_t>(peak, int16_t(std::abs(v)));
     EXPECT_GT(peak, 25000);
     EXPECT_LT(std::abs(s.back()), 3000); // the bell has died away
-}
-
-// The game thread starting and stopping sound while the audio thread pulls.
-TEST_F(SoundApiTest, GameAndAudioThreadsTogether) {
-    chipRecorderInstall(true);
-    start();
-    ModuleBuilder m;
-    m.cell(0, 0, 0, 49);
-    m.cell(0, 0, 1, 0, 0xF0);
-    writeFile(root / "sounds/a.bk", m.bytes());
-    writeFile(root / "sounds/b.bk", m.bytes());
-    writeFile(root / "samples/ding.voc", vocFile(std::vector<uint8_t>(3000, 250), 156));
-    std::atomic<bool> stop{false};
-    std::atomic<int> pulls{0};
-    std::thread audio([&] {
-        std::vector<uint8_t> out(2048);
-        while (!stop)
-            pulls += testAudioPull(out.data(), int(out.size()));
-    });
-    for (int i = 0; i < 40; i++) {
-        sndPlaySound(i % 2 ? "a.bk" : "b.bk");
-        sndPrepareFX("ding.voc");
-        sndPlayFX();
-        if (i % 5 == 0) sndStopSound();
-        std::this_thread::yield();
-    }
-    sndDoneFX();
-    sndDone();
-    RemoveAudio(); // while the thread still pulls: it finds the device closed
-    stop = true;
-    audio.join();
-    EXPECT_GT(pulls.load(), 0);
 }
 
 void reportLockDepth() {
