@@ -157,13 +157,14 @@ const FieldDesc lsRoomFields[] = {
 
 struct KindDesc {
     ObjectTypeId type;
+    const char *name; // for messages
     uint32_t memSize;
     const FieldDesc *fields;
     uint32_t fieldCount;
 };
 
 #define K(id, rec, table)                                                                          \
-    { id, uint32_t(sizeof(rec)), table, uint32_t(std::size(table)) }
+    { id, #rec, uint32_t(sizeof(rec)), table, uint32_t(std::size(table)) }
 const KindDesc kinds[] = {
     K(Object_Person, PersonRecord, personFields),
     K(Object_Player, PlayerRecord, playerFields),
@@ -186,11 +187,21 @@ const KindDesc kinds[] = {
 };
 #undef K
 
-const KindDesc *dbKind(ObjectTypeId type) {
+const KindDesc *dbFindKind(ObjectTypeId type) {
     for (const KindDesc &k : kinds)
         if (k.type == type) return &k;
-    DebugMsg(0, ModuleData, "Unknown type #%u", type);
-    return nullptr; // not reached
+    return nullptr;
+}
+
+const KindDesc *dbKind(ObjectTypeId type) {
+    const KindDesc *k = dbFindKind(type);
+    if (!k) DebugMsg(0, ModuleData, "Unknown type #%u", type);
+    return k;
+}
+
+const char *dbKindName(ObjectTypeId type) {
+    const KindDesc *k = dbFindKind(type);
+    return k ? k->name : "unknown kind";
 }
 
 uint32_t dbKindFileSize(const KindDesc *kind) {
@@ -356,55 +367,14 @@ void *dbIsObject(ObjectNumber nr, ObjectTypeId type) {
     return record && dbGetObjectType(record) == type ? record : nullptr;
 }
 
-static const char *dbKindName(ObjectTypeId type) {
-    switch (type) {
-    case Object_Person:
-        return "Person";
-    case Object_Player:
-        return "Player";
-    case Object_Car:
-        return "Car";
-    case Object_Location:
-        return "Location";
-    case Object_Ability:
-        return "Ability";
-    case Object_Item:
-        return "Item";
-    case Object_Tool:
-        return "Tool";
-    case Object_StoryFlags:
-        return "StoryFlags";
-    case Object_SingleByte:
-        return "SingleByte";
-    case Object_Evidence:
-        return "Evidence";
-    case Object_Loot:
-        return "Loot";
-    case Object_LootSummary:
-        return "LootSummary";
-    case Object_SingleWord:
-        return "SingleWord";
-    case Object_LSObject:
-        return "LSObject";
-    case Object_Building:
-        return "Building";
-    case Object_Guard:
-        return "Guard";
-    case Object_LSArea:
-        return "LSArea";
-    case Object_LSRoom:
-        return "LSRoom";
-    default:
-        return "unknown";
-    }
-}
-
 void *dbCheckKind(void *record, ObjectTypeId type) {
     if (!record) return nullptr;
     ObjectTypeId has = dbGetObjectType(record);
+    // Fatal: a record of another kind may be shorter than the one the
+    // caller is about to read or write.
     if (has != type)
-        DebugMsg(0, ModuleData, "Object %u is of kind %u (%s), not %u (%s)", dbGetObjectNr(record),
-                 has, dbKindName(has), type, dbKindName(type));
+        DebugMsg(0, ModuleData, "Object %u is of kind %s (%u), not %s (%u)", dbGetObjectNr(record),
+                 dbKindName(has), has, dbKindName(type), type);
     return record;
 }
 
@@ -579,18 +549,12 @@ static const DbFixedKind dbFixedKinds[] = {
     {Key_Player, Object_Player, true},
     {Key_Evidence, Object_Evidence, true},
     {Key_LootSummary, Object_LootSummary, true},
-    {8, Object_Location, false},
-    {9, Object_Location, false},
-    {10, Object_Location, false},
-    {11, Object_Location, false},
-    {12, Object_Location, false},
-    {13, Object_Location, false},
-    {14, Object_Location, false},
-    {15, Object_Location, false},
-    {16, Object_Person, false},
-    {17, Object_Person, false},
-    {18, Object_Person, false},
-    {19, Object_Location, false},
+};
+// The persons the code reads as PersonRecord by their number.
+static const ObjectNumber dbFixedPersons[] = {
+    DB_CAR_DEALER,   DB_TOOL_SELLER,      DB_FENCE_MALOYA,     DB_FENCE_RUDGE,
+    DB_FENCE_PARKER, DB_POLICE_OFFICER_1, DB_POLICE_OFFICER_2, DB_RECEPTIONIST,
+    DB_RESIDENT_1,   DB_RESIDENT_2,       DB_FIGHTER,
 };
 
 void dbCheckFixedObjects() {
@@ -599,11 +563,15 @@ void dbCheckFixedObjects() {
         if (!record && required)
             DebugMsg(0, ModuleData, "Object %u (%s) is missing", nr, dbKindName(type));
     };
+    check(DB_NIKO, Object_Person, true);
     for (const DbFixedKind &f : dbFixedKinds)
         check(getKey(f.key), f.type, f.required);
+    for (uint32_t key = Key_MaloyaHaunt; key <= Key_PrisonPlace; key++)
+        check(getKey(key), Object_Location, false);
     for (uint32_t key = Key_Ability0; key < TROUBLE_KEY_COUNT; key++)
         check(getKey(key), Object_Ability, false);
-    check(DB_NIKO, Object_Person, true);
+    for (ObjectNumber nr : dbFixedPersons)
+        check(nr, Object_Person, false);
 }
 
 // ---------------------------------------------------------------------------

@@ -478,7 +478,7 @@ static Scene *gpStartScene() {
             id = SCENE_DEMO_START_ID;
         } else {
             id = SCENE_HOTEL_ROOM_ID;
-            auto *player = static_cast<PlayerRecord *>(dbGetObject(getKey(Key_Player)));
+            auto *player = dbGet<PlayerRecord>(getKey(Key_Player));
             if (player)
                 player->Money += 5000;
             else

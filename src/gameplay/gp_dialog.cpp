@@ -21,14 +21,13 @@ int32_t CDSpeechStart = -1, CDSpeechEnd = -1;
 
 namespace {
 
-
 constexpr uint32_t STD_QUESTION_BITS = 32;
 constexpr uint32_t JOB_NONE = 10; // the entry of "enum_JobE" that means no job
 
 const char *const acquaintanceSuffix[] = {"_UNKNOWN", "_KNOWN", "_FRIENDLY", "_BUSINESS"};
 
 PersonRecord *personOf(uint32_t nr) {
-    return static_cast<PersonRecord *>(dbGetObject(nr));
+    return dbGet<PersonRecord>(nr);
 }
 
 // One line in a bubble, with the person's portrait.
@@ -299,7 +298,7 @@ void DynamicTalk(uint32_t asker, uint32_t personNr, uint8_t mode) {
 void hxJobOffer(PersonRecord *p) {
     void *niko = dbGetObject(DB_NIKO);
     if (!AskP(niko, REL_GANG, p, NO_PARAMETER, 0)) {
-        auto *player = static_cast<PlayerRecord *>(dbGetObject(getKey(Key_Player)));
+        auto *player = dbGet<PlayerRecord>(getKey(Key_Player));
         if (player) player->JobOffers++;
     }
 

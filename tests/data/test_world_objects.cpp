@@ -51,8 +51,11 @@ TEST_F(WorldObjects, FixedObjectsHaveTheirKindsAndNames) {
         EXPECT_NE(dbIsObject(getKey(k), Object_Location), nullptr) << k;
     for (uint32_t k = 20; k < 27; k++)
         EXPECT_NE(dbIsObject(getKey(k), Object_Ability), nullptr) << k;
-    for (uint32_t p : {9801u, 9814u, 9820u, 9822u, 9823u, 9824u, 9825u, 9832u, 9843u, 9844u, 9845u})
+    for (uint32_t p : {DB_NIKO, DB_FENCE_MALOYA, DB_FENCE_PARKER, DB_POLICE_OFFICER_1,
+                       DB_POLICE_OFFICER_2, DB_TOOL_SELLER, DB_FENCE_RUDGE, DB_CAR_DEALER,
+                       DB_RESIDENT_2, DB_RECEPTIONIST, DB_RESIDENT_1})
         EXPECT_NE(dbIsObject(p, Object_Person), nullptr) << p;
+    dbCheckFixedObjects(); // and the check of a new game passes
     for (uint32_t bag = 9701; bag <= 9708; bag++)
         EXPECT_NE(dbIsObject(bag, Object_LSObject), nullptr) << bag;
 

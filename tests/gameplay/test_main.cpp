@@ -30,6 +30,44 @@ TEST_F(StartTest, NewGameLoadsTheWorld) {
     EXPECT_EQ(param(DB_NIKO, REL_HAS, 141), 60u);
 }
 
+// The objects of a new game are checked before anything reads them: a
+// world that gives the player a one-byte record is refused, and nothing
+// reads past that record first (the sanitizer build would stop there).
+TEST_F(StartTest, ANewGameWhosePlayerIsOfAnotherKindIsRefused) {
+    std::string main = readFile(data("hxmain.dat")), changed;
+    size_t at = 0;
+    auto u32 = [&](size_t o) {
+        return uint32_t(uint8_t(main[o])) | uint32_t(uint8_t(main[o + 1])) << 8 |
+               uint32_t(uint8_t(main[o + 2])) << 16 | uint32_t(uint8_t(main[o + 3])) << 24;
+    };
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; i++)
+            changed += char(v >> (8 * i));
+    };
+    bool found = false;
+    while (at + 12 <= main.size()) {
+        uint32_t nr = u32(at), size = u32(at + 8);
+        if (nr == getKey(Key_Player)) {
+            put32(nr);
+            put32(Object_SingleByte);
+            put32(1);
+            changed += char(7);
+            found = true;
+        } else {
+            changed += main.substr(at, 12 + size);
+        }
+        at += 12 + size;
+    }
+    ASSERT_TRUE(found);
+    ASSERT_EQ(at, main.size());
+    writeFile(data("hxmain.dat"), changed);
+
+    play({key(PlatKeyReturn)});
+    EXPECT_EXIT(StartupMenu(), testing::ExitedWithCode(20),
+                "ERROR: Module Data: Object 21 is of kind SingleByteRecord \\(9908\\), not "
+                "PlayerRecord \\(9901\\)");
+}
+
 TEST_F(StartTest, QuitAndCancel) {
     play({key(PlatKeyRight), key(PlatKeyReturn)});
     EXPECT_EQ(StartupMenu(), STARTUP_QUIT);
