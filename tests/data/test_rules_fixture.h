@@ -112,7 +112,9 @@ class RulesWorld : public testing::Test {
     uint32_t param(uint32_t left, uint32_t id, uint32_t right) {
         return GetP(dbGetObject(left), id, dbGetObject(right));
     }
-    void ability(uint32_t nr, uint32_t key, uint32_t level) { link(nr, 4, abilityOf(key), level); }
+    void ability(uint32_t nr, uint32_t key, uint32_t level) {
+        link(nr, REL_HAS, abilityOf(key), level);
+    }
     void ensure(uint32_t nr, uint32_t type) {
         if (!dbGetObject(nr)) dbCreateObject(nr, type, dbMemSizeOfType(type), nullptr, 0);
     }

@@ -104,9 +104,9 @@ TEST_F(StartTest, TheTrainerGrantsWhatTheWorldHas) {
     loadNewGame();
     hxTrainerGrants();
     // Abilities with their levels, an existing pair raised to the new one.
-    EXPECT_EQ(param(DB_NIKO, REL_HAS, getKey(24)), 251u);
-    EXPECT_EQ(param(DB_NIKO, REL_HAS, getKey(21)), 180u);
-    EXPECT_EQ(param(9832, REL_HAS, getKey(20)), 255u);
+    EXPECT_EQ(param(DB_NIKO, REL_HAS, getKey(Key_ToolAbility4)), 251u);
+    EXPECT_EQ(param(DB_NIKO, REL_HAS, getKey(Key_ToolAbility1)), 180u);
+    EXPECT_EQ(param(DB_CAR_DEALER, REL_HAS, getKey(Key_Driving)), 255u);
     // Cars 3 and 4 exist and are his; 5 to 19 do not exist and are skipped.
     EXPECT_NE(AskP(dbGetObject(DB_NIKO), REL_HAS, dbGetObject(3), NO_PARAMETER, 0), 0u);
     EXPECT_NE(AskP(dbGetObject(DB_NIKO), REL_HAS, dbGetObject(4), NO_PARAMETER, 0), 0u);

@@ -185,7 +185,7 @@ TEST_F(PresentTest, Person) {
     RemoveList(lines);
     lines = CreateList();
     RemoveList(labels);
-    fillWith(InitPersonPresent, 9814, "Person");
+    fillWith(InitPersonPresent, DB_FENCE_MALOYA, "Person");
     EXPECT_EQ(GetNrOfNodes(lines), 16u);
 }
 
@@ -212,8 +212,8 @@ TEST_F(PresentTest, Car) {
 
 TEST_F(PresentTest, Tool) {
     // A new pair goes in front: the gloves are listed first.
-    SetP(dbGetObject(9503), 15, dbGetObject(9508), NO_PARAMETER);
-    SetP(dbGetObject(9503), 15, dbGetObject(9506), NO_PARAMETER);
+    SetP(dbGetObject(9503), REL_TOOL_NEEDS, dbGetObject(9508), NO_PARAMETER);
+    SetP(dbGetObject(9503), REL_TOOL_NEEDS, dbGetObject(9506), NO_PARAMETER);
     rndSetSeed(9);
     uint32_t d1 = CalcRandomNr(10, 20), d2 = CalcRandomNr(10, 20);
     rndSetSeed(9);
@@ -293,13 +293,13 @@ TEST_F(PresentTest, LootAndLandscapeObjects) {
     expectLines({text(0, "Name", "the Brandt diamond")});
 
     auto *clock = static_cast<ItemRecord *>(
-        dbCreateObject(9266, Object_Item, sizeof(ItemRecord), "Clock", 0));
+        dbCreateObject(DB_ITEM_TIME_CLOCK, Object_Item, sizeof(ItemRecord), "Clock", 0));
     clock->Name = 7;
     auto *object = static_cast<LSObject *>(
         dbCreateObject(501001, Object_LSObject, sizeof(LSObject), "Clock", 0));
-    object->Type = 9266;
+    object->Type = DB_ITEM_TIME_CLOCK;
     object->Flags = 3;
-    SetP(object, 2, object, 12);
+    SetP(object, REL_CLOCK_LEFT, object, 12);
     RemoveList(lines);
     lines = CreateList();
     lootFull = false;

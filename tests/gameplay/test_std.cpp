@@ -126,27 +126,28 @@ TEST_F(StdTest, TheAlmightyMovesAPersonThroughItsPlacesInTheDay) {
 }
 
 TEST_F(StdTest, MovingSkipsObjectsTheWorldLacks) {
-    ASSERT_EQ(dbGetObject(9847), nullptr);
-    hxMoveAPerson(9847, 40);
+    constexpr uint32_t LAST_MOVED = DB_CITY_PERSONS_END - 1; // not in the sample world
+    ASSERT_EQ(dbGetObject(LAST_MOVED), nullptr);
+    hxMoveAPerson(LAST_MOVED, 40);
     hxMoveAPerson(9802, 999999);
     EXPECT_TRUE(isAt(9802, 77)); // where the world puts him
     // The trainer's pick of a person who does not exist moves nobody.
-    uint32_t (*last)() = [] { return uint32_t(9847 - 9802); };
+    uint32_t (*last)() = [] { return uint32_t(LAST_MOVED - (DB_NIKO + 1)); };
     rndSetSource(last);
     hxTheAlmighty(0);
     EXPECT_TRUE(isAt(9802, 77));
 }
 
 TEST_F(StdTest, ThePersonsOfASpecialPlaceAreThere) {
-    // The police station (key 12) always has its two officers.
+    // The police station always has its two officers.
     film->CurrentLocation = 7;
     uint32_t station = GetObjNrOfLocation(7);
-    ASSERT_EQ(station, getKey(12));
-    UnSet(dbGetObject(9822), REL_HAS, dbGetObject(station));
-    UnSet(dbGetObject(station), REL_HAS, dbGetObject(9822));
+    ASSERT_EQ(station, getKey(Key_PoliceStation));
+    UnSet(dbGetObject(DB_POLICE_OFFICER_1), REL_HAS, dbGetObject(station));
+    UnSet(dbGetObject(station), REL_HAS, dbGetObject(DB_POLICE_OFFICER_1));
     EXPECT_TRUE(hxPersonIsHere());
-    EXPECT_TRUE(isAt(9822, station));
-    EXPECT_TRUE(isAt(9823, station));
+    EXPECT_TRUE(isAt(DB_POLICE_OFFICER_1, station));
+    EXPECT_TRUE(isAt(DB_POLICE_OFFICER_2, station));
     film->CurrentLocation = -1;
     EXPECT_FALSE(hxPersonIsHere());
 }
@@ -180,7 +181,7 @@ TEST_F(StdTest, CommandsThatStayMoveTheClockByTheirMinutes) {
     struct Case {
         uint32_t bit, minutes, next;
     } cases[] = {
-        {CHOICE_LOOK, 1, 0},        {CHOICE_INFORMATION, 1, 0}, {CHOICE_TELEPHONE, 4, 0},
+        {CHOICE_LOOK, 1, 0},        {CHOICE_INFORMATION, 1, 0},  {CHOICE_TELEPHONE, 4, 0},
         {CHOICE_INVESTIGATE, 0, 0}, {CHOICE_TAXI, 0, 0x1380000}, {0x200, 0, 0},
     };
     for (const Case &c : cases) {
