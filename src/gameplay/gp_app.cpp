@@ -103,16 +103,16 @@ uint32_t handlePlan() {
         Say(TXT_STATUS, 0, SAY_PLAYER, refusal);
         return 0;
     }
-    gfxChangeColors(l_gc, 0, 4, nullptr);
+    gfxChangeColors(l_gc, 0, GFX_FADE_OUT, nullptr);
     uint32_t building = gpHandlers.hxOrganisation();
     if (building) {
         AddVTime(27153); // the days of getting ready
         return hxBurglary(building);
     }
     AddVTime(443);
-    CurrentBackground = 21;
+    CurrentBackground = GP_PICT_MENU_BAR;
     ShowMenuBackground();
-    gfxShow(173, GFX_SHOW_NO_SAVE | GFX_SHOW_FADE_IN | GFX_SHOW_OPAQUE, 3, -1, -1);
+    gfxShow(GP_PICT_RETURN, GFX_SHOW_NO_SAVE | GFX_SHOW_FADE_IN | GFX_SHOW_OPAQUE, 3, -1, -1);
     hxRefreshLocationInTitle(film->CurrentLocation);
     return 0;
 }
@@ -170,7 +170,7 @@ void StdDone() {
         inpTurnESC(1);
     }
     StopAnim();
-    if (!SceneArgs.SkipFadeOut) gfxChangeColors(l_gc, 5, 4, nullptr);
+    if (!SceneArgs.SkipFadeOut) gfxChangeColors(l_gc, 5, GFX_FADE_OUT, nullptr);
     RemoveList(menu);
 }
 
@@ -223,8 +223,8 @@ uint32_t hxBurglary(uint32_t building) {
                     ? gpHandlers.plPlayer(building, 200, gpHandlers.hxKarateOpa)
                     : gpHandlers.plPlayer(building, 0, nullptr);
     SetMenuTimeOutFunc(nullptr);
-    if (r != 1 && r != 2) {
-        CurrentBackground = 21;
+    if (r != PLAYER_CAUGHT && r != PLAYER_ESCAPED) {
+        CurrentBackground = GP_PICT_MENU_BAR;
         ShowMenuBackground();
         RefreshCurrScene();
         hxPlaySound();
@@ -239,9 +239,9 @@ uint32_t hxBurglary(uint32_t building) {
     }
     if (location != 0xFFFFFFFFu) gpHandlers.RemTaxiLocation(location);
     UnSet(dbGetObject(DB_NIKO), REL_HAS, dbGetObject(building));
-    CurrentBackground = 21;
+    CurrentBackground = GP_PICT_MENU_BAR;
     ShowMenuBackground();
-    if (r == 1) {
+    if (r == PLAYER_CAUGHT) {
         sndPlaySound("failed.bk", 0);
         inpDelay(300);
         return SCENE_PRISON_ID;
@@ -321,7 +321,7 @@ void hxNikoGoesTo(int32_t location) {
     film->CurrentLocation = location;
     hxRefreshLocationInTitle(location);
     ShowTime(0);
-    gfxChangeColors(l_gc, 0, 4, nullptr);
+    gfxChangeColors(l_gc, 0, GFX_FADE_OUT, nullptr);
     PlayAnim(locationName(location), 30000, 35);
 }
 

@@ -131,8 +131,8 @@ static void gpClearGame() {
 }
 
 void MainLoop() {
-    gfxChangeColors(l_gc, 0, 4, nullptr);
-    gfxChangeColors(m_gc, 0, 4, nullptr);
+    gfxChangeColors(l_gc, 0, GFX_FADE_OUT, nullptr);
+    gfxChangeColors(m_gc, 0, GFX_FADE_OUT, nullptr);
     hxSetPermanentColors();
     gfxShow(CurrentBackground, GFX_SHOW_NO_SAVE | GFX_SHOW_FADE_IN | GFX_SHOW_OPAQUE, 0, -1, -1);
     gfxSetRGB(nullptr, 15, 63, 63, 63);

@@ -12,6 +12,7 @@
 #include "data/dataappl_rules.h"
 #include "data/datacalc.h"
 #include "gameplay/gp.h"
+#include "gameplay/gp_bubble.h"
 #include "gfx/anim.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
@@ -156,11 +157,11 @@ void DrawPresent(List *lines, uint32_t first, GC *gc, uint32_t count) {
     gfxRectFill(gc, 88, 3, 320, 49);
     if (first > 0) {
         gfxSetGC(gc);
-        gfxShow(145, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, 0, 120, 5);
+        gfxShow(BUBBLE_PICT_MORE_ABOVE, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, 0, 120, 5);
     }
     if (first + PRESENT_LINES < count) {
         gfxSetGC(gc);
-        gfxShow(146, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, 0, 120, 40);
+        gfxShow(BUBBLE_PICT_MORE_BELOW, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, 0, 120, 40);
     }
     uint32_t end = first + PRESENT_LINES < count ? first + PRESENT_LINES : count;
     for (uint32_t i = first; i < end; i++) {
@@ -203,7 +204,7 @@ uint32_t Present(uint32_t object, const char *key, PresentFillFn fill) {
     uint16_t picture = pictureOf(object);
     if (picture)
         gfxShow(picture, GFX_SHOW_NO_SAVE | GFX_SHOW_FADE_IN | GFX_SHOW_TRANSPARENT, 0, -1, -1);
-    gfxShow(5, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, 0, -1, -1);
+    gfxShow(PRESENT_PICT_FRAME, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, 0, -1, -1);
 
     List *labels = txtGoKey(TXT_PRESENT, key);
     if (labels && fill) fill(object, lines, labels);

@@ -91,7 +91,7 @@ class RulesWorld : public testing::Test {
     }
     // A person with the given attributes 0.. (the rest 0).
     PersonRecord *person(uint32_t nr, std::initializer_list<uint8_t> attrs) {
-        PersonRecord *p = static_cast<PersonRecord *>(dbGetObject(nr));
+        PersonRecord *p = dbGet<PersonRecord>(nr);
         if (!p) p = make<PersonRecord>(nr, Object_Person);
         int i = 0;
         for (uint8_t a : attrs)

@@ -80,7 +80,7 @@ class SayTest : public DialogTest {
         film = nullptr;
         DialogTest::TearDown();
     }
-    PersonRecord *person(uint32_t nr) { return static_cast<PersonRecord *>(dbGetObject(nr)); }
+    PersonRecord *person(uint32_t nr) { return dbGet<PersonRecord>(nr); }
     void *niko() { return dbGetObject(DB_NIKO); }
     // The lines of a talk key as they are shown.
     std::vector<std::string> shown(TextId text, const char *k) {
@@ -239,7 +239,7 @@ TEST_F(SayTest, AJobOfferTakesThePersonOnAtTheShareHeAsks) {
     PersonRecord *harry = person(HARRY);
     harry->Known = 0x01;
     harry->Attr[7] = 0;
-    auto *player = static_cast<PlayerRecord *>(dbGetObject(getKey(Key_Player)));
+    auto *player = dbGet<PlayerRecord>(getKey(Key_Player));
     uint8_t offers = player->JobOffers, nikoTalks = person(DB_NIKO)->Attr[8];
     uint32_t share = hxGetPersOffer(harry, 3);
     char answer[TXT_LINE_MAX];

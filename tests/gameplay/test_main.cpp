@@ -115,7 +115,7 @@ TEST_F(StartTest, TheTrainerGrantsWhatTheWorldHas) {
     // The gang, and the buildings known to the last detail.
     EXPECT_NE(AskP(dbGetObject(DB_NIKO), REL_GANG, dbGetObject(9845), NO_PARAMETER, 0), 0u);
     EXPECT_NE(AskP(dbGetObject(DB_NIKO), REL_GANG, dbGetObject(9803), NO_PARAMETER, 0), 0u);
-    auto *b = static_cast<BuildingRecord *>(dbIsObject(509001, Object_Building));
+    auto *b = dbIs<BuildingRecord>(509001);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->Exactlyness, 255);
     EXPECT_NE(AskP(dbGetObject(DB_NIKO), REL_HAS, b, NO_PARAMETER, 0), 0u);

@@ -195,7 +195,7 @@ TEST_F(PresentTest, Car) {
     film = &f;
     fillWith(InitCarPresent, 1, "Car");
     ASSERT_EQ(GetNrOfNodes(lines), 13u);
-    auto *car = static_cast<CarRecord *>(dbGetObject(1));
+    auto *car = dbGet<CarRecord>(1);
     expectLines({text(0, "Name", "Marlow Six"), text(1, "Made in", "England"),
                  text(2, "Age (years)", "3"), text(3, "Price", "2960"), // 4200 * 180 / 255, rounded
                  text(4, "Horse power", "60"), text(5, "Top speed", "120"), text(6, "Seats", "4"),
@@ -250,7 +250,7 @@ TEST_F(PresentTest, PlayerLootAndEvidence) {
     lines = CreateList();
 
     prHooks.MakeLootList = fakeLoot;
-    auto *summary = static_cast<LootSummaryRecord *>(dbGetObject(getKey(Key_LootSummary)));
+    auto *summary = dbGet<LootSummaryRecord>(getKey(Key_LootSummary));
     for (uint32_t k = 0; k < LOOT_KINDS; k++)
         summary->Value[k] = 100 * k;
     fillWith(InitLootPresent, 0, "Beute");
@@ -262,7 +262,7 @@ TEST_F(PresentTest, PlayerLootAndEvidence) {
     RemoveList(lines);
     lines = CreateList();
 
-    auto *evidence = static_cast<EvidenceRecord *>(dbGetObject(getKey(Key_Evidence)));
+    auto *evidence = dbGet<EvidenceRecord>(getKey(Key_Evidence));
     evidence->Person = 9802;
     evidence->Total = 70;
     for (uint32_t k = 0; k < EVIDENCE_KINDS; k++)
@@ -357,7 +357,7 @@ TEST_F(PresentTest, EveryKindIsDrawn) {
     Film f{};
     f.Day = 711900;
     film = &f;
-    auto *evidence = static_cast<EvidenceRecord *>(dbGetObject(getKey(Key_Evidence)));
+    auto *evidence = dbGet<EvidenceRecord>(getKey(Key_Evidence));
     evidence->Person = 9803;
     evidence->Evidence[5] = 200;
     struct Case {

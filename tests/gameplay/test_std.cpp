@@ -4,6 +4,7 @@
 #include "std_fixture.h"
 
 #include "gameplay/gp_bubble.h"
+#include "gameplay/gp_handlers.h"
 #include "data/dataappl_rules.h"
 #include "sound/sound.h"
 
@@ -34,7 +35,7 @@ TEST_F(StdTest, GoEntersOnlyWhileThePlaceIsOpen) {
         {480, 1200, 1200, true}, {480, 1200, 480, true},   {480, 1200, 1201, false},
         {480, 1200, 479, false}, {1200, 480, 1300, false}, {1200, 480, 300, false},
     };
-    auto *lobby = static_cast<LocationRecord *>(dbGetObject(LOBBY_PLACE));
+    auto *lobby = dbGet<LocationRecord>(LOBBY_PLACE);
     ASSERT_NE(lobby, nullptr);
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + ".." + std::to_string(c.to) + " at " +
@@ -152,6 +153,33 @@ TEST_F(StdTest, ThePersonsOfASpecialPlaceAreThere) {
     EXPECT_FALSE(hxPersonIsHere());
 }
 
+// What the player of a job returns picks the next scene; a job that was
+// played costs Niko the building.
+TEST_F(StdTest, TheOutcomeOfAJobPicksTheNextScene) {
+    static int32_t outcome;
+    gpHandlers.plPlayer = [](uint32_t, uint32_t, PlayerActionFunc) { return outcome; };
+    struct Case {
+        int32_t outcome;
+        SceneId next;
+        bool keepsTheBuilding;
+    } cases[] = {
+        {PLAYER_NOT_PLAYED, 0, true},
+        {PLAYER_CAUGHT, SCENE_PRISON_ID, false},
+        {PLAYER_ESCAPED, SCENE_POLICE_SEARCH_ID, false},
+    };
+    void *niko = dbGetObject(DB_NIKO), *building = dbGetObject(509001);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.outcome);
+        enter(LOBBY);
+        SetP(niko, REL_HAS, building, NO_PARAMETER);
+        outcome = c.outcome;
+        EXPECT_EQ(hxBurglary(509001), c.next);
+        EXPECT_EQ(AskP(niko, REL_HAS, building, NO_PARAMETER, 0) != 0, c.keepsTheBuilding);
+        EXPECT_EQ(CurrentBackground, GP_PICT_MENU_BAR);
+    }
+    gpResetHandlers();
+}
+
 TEST_F(StdTest, TimeRunsThroughMidnightToTheMinute) {
     film->Minute = 600;
     uint32_t day = film->Day;
@@ -210,5 +238,5 @@ TEST_F(StdTest, PlanningNeedsABuildingAndACar) {
     SetP(dbGetObject(DB_NIKO), REL_HAS, dbGetObject(3), NO_PARAMETER);
     EXPECT_EQ(StdHandle(CHOICE_PLAN), 0u);
     EXPECT_EQ(film->Minute, 600u + 443);
-    EXPECT_EQ(CurrentBackground, 21);
+    EXPECT_EQ(CurrentBackground, GP_PICT_MENU_BAR);
 }
