@@ -24,6 +24,9 @@ uint32_t ObjectLoadMode = 1;
 
 namespace {
 
+// The bytes of an object file being written, counted as game memory.
+typedef std::vector<uint8_t, HXAllocator<uint8_t>> DbBytes;
+
 struct FieldDesc {
     uint16_t offset;   // in the record
     uint8_t memWidth;  // 1, 2 or 4
@@ -266,12 +269,12 @@ void dbReadFields(const KindDesc *kind, uint8_t *record, ByteView &in) {
     }
 }
 
-void dbPutLE(std::vector<uint8_t> &out, uint32_t value, uint32_t width) {
+void dbPutLE(DbBytes &out, uint32_t value, uint32_t width) {
     for (uint32_t i = 0; i < width; i++)
         out.push_back(uint8_t(value >> (8 * i)));
 }
 
-void dbWriteFields(const KindDesc *kind, const uint8_t *record, std::vector<uint8_t> &out) {
+void dbWriteFields(const KindDesc *kind, const uint8_t *record, DbBytes &out) {
     for (uint32_t i = 0; i < kind->fieldCount; i++) {
         const FieldDesc &f = kind->fields[i];
         if (f.addOnOnly && !setup.addOn) continue;
@@ -475,7 +478,7 @@ uint32_t dbLoadAllObjects(const char *path) {
 
 // Writes the whole file under a temporary name first and renames it, so a
 // failure part-way leaves any earlier file as it was.
-static uint32_t dbWriteFileSafely(const char *path, const std::vector<uint8_t> &bytes) {
+static uint32_t dbWriteFileSafely(const char *path, const DbBytes &bytes) {
     char temp[DSK_PATH_MAX + 8];
     if (strlen(path) >= DSK_PATH_MAX) return 0;
     snprintf(temp, sizeof(temp), "%s.tmp", path);
@@ -495,7 +498,7 @@ uint32_t dbSaveAllObjects(const char *path, uint32_t offset, uint32_t size) {
 
     // For every load index 1..count the first object of the range that
     // carries it, in the order lists 0..30 are scanned.
-    std::vector<ObjectHeader *> byIndex(size_t(count) + 1, nullptr);
+    std::vector<ObjectHeader *, HXAllocator<ObjectHeader *>> byIndex(size_t(count) + 1, nullptr);
     for (uint32_t i = 0; i < OBJ_HASH_SIZE; i++) {
         if (!objHash[i]) continue;
         for (ListNode *n = LIST_HEAD(objHash[i]); n->succ; n = n->succ) {
@@ -506,7 +509,7 @@ uint32_t dbSaveAllObjects(const char *path, uint32_t offset, uint32_t size) {
         }
     }
 
-    std::vector<uint8_t> out;
+    DbBytes out;
     for (uint32_t j = 1; j <= count; j++) {
         ObjectHeader *h = byIndex[j];
         if (!h) continue;

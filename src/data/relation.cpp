@@ -12,6 +12,14 @@
 
 RelationTable *RelationList;
 
+namespace {
+// Lines, indexes and file images of a load or save are counted as game
+// memory like the tables themselves.
+typedef std::basic_string<char, std::char_traits<char>, HXAllocator<char>> RelString;
+template <class K, class V, class H = std::hash<K>>
+using RelMap = std::unordered_map<K, V, H, std::equal_to<K>, HXAllocator<std::pair<const K, V>>>;
+} // namespace
+
 uint32_t (*CompareKey)(void *a, void *b);
 void *(*EncodeKey)(const char *text);
 char *(*DecodeKey)(void *key);
@@ -197,7 +205,7 @@ struct RelLines {
     uint32_t length;
     uint32_t pos = 0;
 
-    bool next(std::string &line) {
+    bool next(RelString &line) {
         if (pos >= length) return false;
         uint32_t start = pos;
         while (pos < length && data[pos] != '\n')
@@ -219,7 +227,7 @@ struct RelLines {
 
 // A decimal number, optionally signed, alone on its line but for blanks.
 // Taken wide: "4294967295" and the signed "-1" both give 0xFFFFFFFF.
-bool relParseNumber(const std::string &line, uint32_t *value) {
+bool relParseNumber(const RelString &line, uint32_t *value) {
     size_t i = 0, n = line.size();
     while (i < n && (line[i] == ' ' || line[i] == '\t'))
         i++;
@@ -257,7 +265,7 @@ struct PairKeyHash {
 struct RelLoadTable {
     RelationTable *table;
     bool indexed;
-    std::unordered_map<PairKey, RelationPair *, PairKeyHash> index;
+    RelMap<PairKey, RelationPair *, PairKeyHash> index;
 
     explicit RelLoadTable(RelationTable *t) : table(t), indexed(CompareKey == dbCompareKeys) {
         if (!indexed) return;
@@ -282,7 +290,7 @@ struct RelLoadTable {
 // Keys of the numbers met so far in one load: the store does not change
 // while a file is read, and the same objects come up again and again.
 struct RelKeyCache {
-    std::unordered_map<uint32_t, void *> keys;
+    RelMap<uint32_t, void *> keys;
     void *get(uint32_t nr) {
         auto it = keys.find(nr);
         if (it != keys.end()) return it->second;
@@ -296,7 +304,7 @@ struct RelKeyCache {
 
 uint32_t relLoad(RelLines &in) {
     RelKeyCache keys;
-    std::string line;
+    RelString line;
     if (!in.next(line) || line != "RELF") return 0;
     while (!in.atEnd()) {
         // Every table starts with "RTAB" and its id; anything else is a
@@ -340,7 +348,7 @@ uint32_t LoadRelations(const char *path) {
 
 uint32_t SaveRelations(const char *path, uint32_t offset, uint32_t size) {
     if (!RelationList) return 0;
-    std::string out = "RELF\r\n";
+    RelString out = "RELF\r\n";
     char number[16];
     for (RelationTable *t = RelationList; t; t = t->next) {
         if (!relInRange(t->id, offset, size)) continue;

@@ -30,6 +30,7 @@ GfxFont *gfxLoadFont(const char *name, uint16_t w, uint16_t h, uint8_t first, ui
     font->imageHeight = imageHeight;
     uint32_t length = uint32_t(imageWidth) * imageHeight;
     font->image = static_cast<uint8_t *>(calloc(length ? length : 1, 1));
+    if (!font->image) ErrorMsg(ErrNoMemory, ModuleGfx, 1);
     if (file) iffDecodeBody(file, size, font->image, length, imageWidth);
     free(file);
     for (uint32_t i = 0; i < length; i++)
