@@ -25,6 +25,7 @@
 namespace {
 
 constexpr SceneId SCENE_CAVE_ID = 0x3080000;
+constexpr uint32_t KARATE_EVENT_SECOND = 200; // when DB_BUILDING_KARATE's scripted event comes
 
 const char *locationName(int32_t location) {
     if (!film || location < 0) return "";
@@ -220,7 +221,7 @@ uint32_t StdHandle(uint32_t bit) {
 
 uint32_t hxBurglary(uint32_t building) {
     int32_t r = building == DB_BUILDING_KARATE
-                    ? gpHandlers.plPlayer(building, 200, gpHandlers.hxKarateOpa)
+                    ? gpHandlers.plPlayer(building, KARATE_EVENT_SECOND, gpHandlers.hxKarateOpa)
                     : gpHandlers.plPlayer(building, 0, nullptr);
     SetMenuTimeOutFunc(nullptr);
     if (r != PLAYER_CAUGHT && r != PLAYER_ESCAPED) {
