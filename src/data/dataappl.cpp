@@ -540,18 +540,16 @@ ObjectNumber getKey(uint32_t key) {
     return troubleKeys[key][setup.addOn ? 1 : 0];
 }
 
-// The kind every fixed object is read as. Those marked required are read on
-// every path of a game; the others only where they exist.
+// The fixed objects every path of a game reads, with their kinds.
 struct DbFixedKind {
     uint32_t key;
     ObjectTypeId type;
-    bool required;
 };
 static const DbFixedKind dbFixedKinds[] = {
-    {Key_StoryFlags, Object_StoryFlags, true},
-    {Key_Player, Object_Player, true},
-    {Key_Evidence, Object_Evidence, true},
-    {Key_LootSummary, Object_LootSummary, true},
+    {Key_StoryFlags, Object_StoryFlags},
+    {Key_Player, Object_Player},
+    {Key_Evidence, Object_Evidence},
+    {Key_LootSummary, Object_LootSummary},
 };
 // The persons the code reads as PersonRecord by their number.
 static const ObjectNumber dbFixedPersons[] = {
@@ -568,7 +566,9 @@ void dbCheckFixedObjects() {
     };
     check(DB_NIKO, Object_Person, true);
     for (const DbFixedKind &f : dbFixedKinds)
-        check(getKey(f.key), f.type, f.required);
+        check(getKey(f.key), f.type, true);
+    // The places, abilities and persons with a part in the story are read
+    // where they exist; a world may lack them, never give them another kind.
     for (uint32_t key = Key_MaloyaHaunt; key <= Key_PrisonPlace; key++)
         check(getKey(key), Object_Location, false);
     for (uint32_t key = Key_Ability0; key < TROUBLE_KEY_COUNT; key++)
