@@ -230,7 +230,9 @@ void DynamicTalk(uint32_t asker, uint32_t personNr, uint8_t mode) {
         List *keywords = CreateList();
         KeywordContext context{keywords, p->Attr[7]};
         char cut[TXT_KEY_MAX + 1];
-        snprintf(cut, sizeof(cut), "%s", key);
+        size_t keyLength = strnlen(key, TXT_KEY_MAX);
+        memcpy(cut, key, keyLength);
+        cut[keyLength] = 0;
         List *lines = txtGoKey(text, cut);
         List *answer = CreateList();
         for (ListNode *n = LIST_HEAD(lines); n->succ; n = n->succ) {
