@@ -8,6 +8,8 @@
 static int32_t memAllocated;
 
 void *HXAllocMem(uint32_t size, uint32_t clear) {
+    // The total is signed 32 bits: no one block may take more.
+    if (size > uint32_t(INT32_MAX)) ErrorMsg(ErrNoMemory, ModuleMem, 1);
     // malloc(0) may hand back NULL; a zero-sized block is still a block.
     void *p = (clear & 0xff) ? calloc(size ? size : 1, 1) : malloc(size ? size : 1);
     if (!p) ErrorMsg(ErrNoMemory, ModuleMem, 1);
@@ -22,4 +24,11 @@ int32_t HXFreeMem(void *pointer, uint32_t size) {
     return memAllocated;
 }
 
-int32_t memGetAllocatedMem() { return memAllocated; }
+int32_t memGetAllocatedMem() {
+    return memAllocated;
+}
+
+uint32_t memArraySize(size_t count, size_t elementSize) {
+    if (elementSize && count > size_t(INT32_MAX) / elementSize) ErrorMsg(ErrNoMemory, ModuleMem, 2);
+    return uint32_t(count * elementSize);
+}

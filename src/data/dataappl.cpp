@@ -24,6 +24,9 @@ uint32_t ObjectLoadMode = 1;
 
 namespace {
 
+// The bytes of an object file being written, counted as game memory.
+typedef std::vector<uint8_t, HXAllocator<uint8_t>> DbBytes;
+
 struct FieldDesc {
     uint16_t offset;   // in the record
     uint8_t memWidth;  // 1, 2 or 4
@@ -157,13 +160,14 @@ const FieldDesc lsRoomFields[] = {
 
 struct KindDesc {
     ObjectTypeId type;
+    const char *name; // for messages
     uint32_t memSize;
     const FieldDesc *fields;
     uint32_t fieldCount;
 };
 
 #define K(id, rec, table)                                                                          \
-    { id, uint32_t(sizeof(rec)), table, uint32_t(std::size(table)) }
+    { id, #rec, uint32_t(sizeof(rec)), table, uint32_t(std::size(table)) }
 const KindDesc kinds[] = {
     K(Object_Person, PersonRecord, personFields),
     K(Object_Player, PlayerRecord, playerFields),
@@ -186,11 +190,21 @@ const KindDesc kinds[] = {
 };
 #undef K
 
-const KindDesc *dbKind(ObjectTypeId type) {
+const KindDesc *dbFindKind(ObjectTypeId type) {
     for (const KindDesc &k : kinds)
         if (k.type == type) return &k;
-    DebugMsg(0, ModuleData, "Unknown type #%u", type);
-    return nullptr; // not reached
+    return nullptr;
+}
+
+const KindDesc *dbKind(ObjectTypeId type) {
+    const KindDesc *k = dbFindKind(type);
+    if (!k) DebugMsg(0, ModuleData, "Unknown type #%u", type);
+    return k;
+}
+
+const char *dbKindName(ObjectTypeId type) {
+    const KindDesc *k = dbFindKind(type);
+    return k ? k->name : "unknown kind";
 }
 
 uint32_t dbKindFileSize(const KindDesc *kind) {
@@ -255,12 +269,12 @@ void dbReadFields(const KindDesc *kind, uint8_t *record, ByteView &in) {
     }
 }
 
-void dbPutLE(std::vector<uint8_t> &out, uint32_t value, uint32_t width) {
+void dbPutLE(DbBytes &out, uint32_t value, uint32_t width) {
     for (uint32_t i = 0; i < width; i++)
         out.push_back(uint8_t(value >> (8 * i)));
 }
 
-void dbWriteFields(const KindDesc *kind, const uint8_t *record, std::vector<uint8_t> &out) {
+void dbWriteFields(const KindDesc *kind, const uint8_t *record, DbBytes &out) {
     for (uint32_t i = 0; i < kind->fieldCount; i++) {
         const FieldDesc &f = kind->fields[i];
         if (f.addOnOnly && !setup.addOn) continue;
@@ -356,55 +370,14 @@ void *dbIsObject(ObjectNumber nr, ObjectTypeId type) {
     return record && dbGetObjectType(record) == type ? record : nullptr;
 }
 
-static const char *dbKindName(ObjectTypeId type) {
-    switch (type) {
-    case Object_Person:
-        return "Person";
-    case Object_Player:
-        return "Player";
-    case Object_Car:
-        return "Car";
-    case Object_Location:
-        return "Location";
-    case Object_Ability:
-        return "Ability";
-    case Object_Item:
-        return "Item";
-    case Object_Tool:
-        return "Tool";
-    case Object_StoryFlags:
-        return "StoryFlags";
-    case Object_SingleByte:
-        return "SingleByte";
-    case Object_Evidence:
-        return "Evidence";
-    case Object_Loot:
-        return "Loot";
-    case Object_LootSummary:
-        return "LootSummary";
-    case Object_SingleWord:
-        return "SingleWord";
-    case Object_LSObject:
-        return "LSObject";
-    case Object_Building:
-        return "Building";
-    case Object_Guard:
-        return "Guard";
-    case Object_LSArea:
-        return "LSArea";
-    case Object_LSRoom:
-        return "LSRoom";
-    default:
-        return "unknown";
-    }
-}
-
 void *dbCheckKind(void *record, ObjectTypeId type) {
     if (!record) return nullptr;
     ObjectTypeId has = dbGetObjectType(record);
+    // Fatal: a record of another kind may be shorter than the one the
+    // caller is about to read or write.
     if (has != type)
-        DebugMsg(0, ModuleData, "Object %u is of kind %u (%s), not %u (%s)", dbGetObjectNr(record),
-                 has, dbKindName(has), type, dbKindName(type));
+        DebugMsg(0, ModuleData, "Object %u is of kind %s (%u), not %s (%u)", dbGetObjectNr(record),
+                 dbKindName(has), has, dbKindName(type), type);
     return record;
 }
 
@@ -505,7 +478,7 @@ uint32_t dbLoadAllObjects(const char *path) {
 
 // Writes the whole file under a temporary name first and renames it, so a
 // failure part-way leaves any earlier file as it was.
-static uint32_t dbWriteFileSafely(const char *path, const std::vector<uint8_t> &bytes) {
+static uint32_t dbWriteFileSafely(const char *path, const DbBytes &bytes) {
     char temp[DSK_PATH_MAX + 8];
     if (strlen(path) >= DSK_PATH_MAX) return 0;
     snprintf(temp, sizeof(temp), "%s.tmp", path);
@@ -525,7 +498,7 @@ uint32_t dbSaveAllObjects(const char *path, uint32_t offset, uint32_t size) {
 
     // For every load index 1..count the first object of the range that
     // carries it, in the order lists 0..30 are scanned.
-    std::vector<ObjectHeader *> byIndex(size_t(count) + 1, nullptr);
+    std::vector<ObjectHeader *, HXAllocator<ObjectHeader *>> byIndex(size_t(count) + 1, nullptr);
     for (uint32_t i = 0; i < OBJ_HASH_SIZE; i++) {
         if (!objHash[i]) continue;
         for (ListNode *n = LIST_HEAD(objHash[i]); n->succ; n = n->succ) {
@@ -536,7 +509,7 @@ uint32_t dbSaveAllObjects(const char *path, uint32_t offset, uint32_t size) {
         }
     }
 
-    std::vector<uint8_t> out;
+    DbBytes out;
     for (uint32_t j = 1; j <= count; j++) {
         ObjectHeader *h = byIndex[j];
         if (!h) continue;
@@ -567,30 +540,22 @@ ObjectNumber getKey(uint32_t key) {
     return troubleKeys[key][setup.addOn ? 1 : 0];
 }
 
-// The kind every fixed object is read as. Those marked required are read on
-// every path of a game; the others only where they exist.
+// The fixed objects every path of a game reads, with their kinds.
 struct DbFixedKind {
     uint32_t key;
     ObjectTypeId type;
-    bool required;
 };
 static const DbFixedKind dbFixedKinds[] = {
-    {Key_StoryFlags, Object_StoryFlags, true},
-    {Key_Player, Object_Player, true},
-    {Key_Evidence, Object_Evidence, true},
-    {Key_LootSummary, Object_LootSummary, true},
-    {8, Object_Location, false},
-    {9, Object_Location, false},
-    {10, Object_Location, false},
-    {11, Object_Location, false},
-    {12, Object_Location, false},
-    {13, Object_Location, false},
-    {14, Object_Location, false},
-    {15, Object_Location, false},
-    {16, Object_Person, false},
-    {17, Object_Person, false},
-    {18, Object_Person, false},
-    {19, Object_Location, false},
+    {Key_StoryFlags, Object_StoryFlags},
+    {Key_Player, Object_Player},
+    {Key_Evidence, Object_Evidence},
+    {Key_LootSummary, Object_LootSummary},
+};
+// The persons the code reads as PersonRecord by their number.
+static const ObjectNumber dbFixedPersons[] = {
+    DB_CAR_DEALER,   DB_TOOL_SELLER,      DB_FENCE_MALOYA,     DB_FENCE_RUDGE,
+    DB_FENCE_PARKER, DB_POLICE_OFFICER_1, DB_POLICE_OFFICER_2, DB_RECEPTIONIST,
+    DB_RESIDENT_1,   DB_RESIDENT_2,       DB_FIGHTER,
 };
 
 void dbCheckFixedObjects() {
@@ -599,11 +564,17 @@ void dbCheckFixedObjects() {
         if (!record && required)
             DebugMsg(0, ModuleData, "Object %u (%s) is missing", nr, dbKindName(type));
     };
+    check(DB_NIKO, Object_Person, true);
     for (const DbFixedKind &f : dbFixedKinds)
-        check(getKey(f.key), f.type, f.required);
+        check(getKey(f.key), f.type, true);
+    // The places, abilities and persons with a part in the story are read
+    // where they exist; a world may lack them, never give them another kind.
+    for (uint32_t key = Key_MaloyaHaunt; key <= Key_PrisonPlace; key++)
+        check(getKey(key), Object_Location, false);
     for (uint32_t key = Key_Ability0; key < TROUBLE_KEY_COUNT; key++)
         check(getKey(key), Object_Ability, false);
-    check(DB_NIKO, Object_Person, true);
+    for (ObjectNumber nr : dbFixedPersons)
+        check(nr, Object_Person, false);
 }
 
 // ---------------------------------------------------------------------------

@@ -213,20 +213,6 @@ struct LSRoom {
     uint16_t X, Y, Width, Height;
 };
 
-// TroubleKey: fixed objects by index; getKey maps them per edition.
-enum TroubleKey : uint32_t {
-    Key_StoryFlags = 0,
-    Key_Player = 1,
-    Key_AtLarge = 2,
-    Key_Arrested = 3,
-    Key_Escaped = 4,
-    Key_Evidence = 5,
-    Key_LootSummary = 6,
-    Key_Unused7 = 7,
-    Key_Ability0 = 20, // the driver's ability; 20..26 the seven abilities
-    TROUBLE_KEY_COUNT = 27,
-};
-
 extern uint32_t ObjectLoadMode;
 
 void dbInit();
@@ -287,9 +273,10 @@ template <class T> T *dbAs(void *record) {
     return static_cast<T *>(dbCheckKind(record, dbKindOf<T>::type));
 }
 
-// After a new game or a slot is loaded: every fixed object that getKey
-// names, and the player's own person, must be of the kind the code reads it
-// as. A mismatch is the fatal message of dbGetObjectOfKind.
+// After a new game or a slot is loaded: every fixed object (those getKey
+// names and the persons of dataids.h) must be of the kind the code reads it
+// as; a mismatch is the fatal message of dbGetObjectOfKind. The player, his
+// person, the story flags, the evidence and the loot summary must exist.
 void dbCheckFixedObjects();
 ObjectHeader *dbGetObjectHeader(void *record);
 ObjectNumber dbGetObjectNr(void *record);
@@ -299,6 +286,11 @@ ObjectTypeId dbGetObjectType(void *record);
 template <class T> T *dbIf(void *record) {
     return record && dbGetObjectType(record) == dbKindOf<T>::type ? static_cast<T *>(record)
                                                                   : nullptr;
+}
+// Object nr as that record, or NULL when there is none or it is of another
+// kind (for code that takes one of several kinds).
+template <class T> T *dbIs(ObjectNumber nr) {
+    return dbIf<T>(dbGetObject(nr));
 }
 // Copies the object's name (cut to the buffer); NULL when there is no object nr.
 char *dbGetObjectName(ObjectNumber nr, char *buffer, uint32_t bufferSize);

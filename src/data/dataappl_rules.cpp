@@ -13,13 +13,11 @@ SearchRecord Search;
 
 namespace {
 
-
-
 constexpr uint32_t START_TEAM_MOOD = 127;
 uint32_t rememberedTeamMood = START_TEAM_MOOD;
 
 PersonRecord *person(uint32_t nr) {
-    return static_cast<PersonRecord *>(dbGetObject(nr));
+    return dbGet<PersonRecord>(nr);
 }
 
 uint32_t abilityLevel(uint32_t nr, uint32_t key) {
@@ -39,9 +37,8 @@ uint32_t firstAtLocation(ObjectTypeId type, uint32_t location) {
             ObjectHeader *h = reinterpret_cast<ObjectHeader *>(n);
             if (h->type != type) continue;
             void *record = h + 1;
-            uint32_t nr = type == Object_Location
-                              ? static_cast<LocationRecord *>(record)->LocationNr
-                              : static_cast<BuildingRecord *>(record)->LocationNr;
+            uint32_t nr = type == Object_Location ? dbAs<LocationRecord>(record)->LocationNr
+                                                  : dbAs<BuildingRecord>(record)->LocationNr;
             if (nr == location) return h->nr;
         }
     }
@@ -51,9 +48,10 @@ uint32_t firstAtLocation(ObjectTypeId type, uint32_t location) {
 // The abilities a share is weighed by: the driver's (counted one up, and 1
 // when missing), then the tool groups' and the look-out's where present.
 uint32_t shareWeight(uint32_t nr) {
-    uint32_t driver = abilityLevel(nr, 20);
+    uint32_t driver = abilityLevel(nr, Key_Driving);
     uint32_t sum = driver == NO_PARAMETER ? 1 : driver + 1;
-    for (uint32_t key : {22u, 23u, 24u, 25u, 21u}) {
+    for (uint32_t key :
+         {Key_ToolAbility2, Key_ToolAbility3, Key_ToolAbility4, Key_Watchdog, Key_ToolAbility1}) {
         uint32_t level = abilityLevel(nr, key);
         if (level != NO_PARAMETER) sum += level;
     }
@@ -156,8 +154,7 @@ uint32_t hxCalcNikosPart() {
         uint32_t sum = 0;
         for (ListNode *node = LIST_HEAD(team); node->succ; node = node->succ) {
             ObjectListNode *entry = reinterpret_cast<ObjectListNode *>(node);
-            if (entry->nr != DB_NIKO)
-                sum += hxGetPersOffer(static_cast<PersonRecord *>(entry->data), n);
+            if (entry->nr != DB_NIKO) sum += hxGetPersOffer(dbAs<PersonRecord>(entry->data), n);
         }
         part = sum < 100 ? 100 - sum : 1;
     }
@@ -215,11 +212,11 @@ uint32_t hxGetTrail(PersonRecord *p, uint32_t kind) {
     case 1: // waiting
         v = p->Attr[10] / 4;
         break;
-    case 2: // working; without tool 9506 the trail is half again as strong
+    case 2: // working; without that tool the trail is half again as strong
         v = CalcValue(inv(6) / 4, 0, 255, inv(4), 15);
         v = CalcValue(v, 0, 255, inv(0), 15);
         v = CalcValue(v, 0, 255, inv(3), 5);
-        if (!nikoOwns(9506)) v = CalcValue(v, 0, 255, 255, 50);
+        if (!nikoOwns(DB_TOOL_NO_TRAIL)) v = CalcValue(v, 0, 255, 255, 50);
         break;
     case 3: // fighting
         v = CalcValue(inv(3) / 4, 0, 255, inv(4), 10);
@@ -258,7 +255,7 @@ bool hxIsCarRecognised(CarRecord *car, uint32_t seconds) {
 }
 
 int32_t hxCalcEscapeTime() {
-    const BuildingRecord *b = static_cast<const BuildingRecord *>(dbGetObject(Search.BuildingId));
+    const BuildingRecord *b = dbGet<BuildingRecord>(Search.BuildingId);
     int32_t longest = 0;
     for (uint32_t i = 0; i < SEARCH_BURGLARS; i++) {
         if (Search.EndX[i] == -1 || Search.EndY[i] == -1) continue;
@@ -293,7 +290,7 @@ int32_t hxGetCarTraderOffer(CarRecord *car) {
 }
 
 uint32_t hxSpendMoney(uint32_t amount, uint32_t stopAnimation) {
-    PlayerRecord *player = static_cast<PlayerRecord *>(dbGetObject(getKey(Key_Player)));
+    PlayerRecord *player = dbGet<PlayerRecord>(getKey(Key_Player));
     if (player->Money < amount) {
         if (stopAnimation) hxRuleHooks.StopAnim();
         hxRuleHooks.SetBubbleType(13);

@@ -42,17 +42,12 @@ int32_t ChangeAbs(int32_t value, int32_t delta, int32_t min, int32_t max) {
 
 namespace {
 
-// Relations the rules read.
-
-constexpr uint32_t KEY_WATCHDOG = 25;
-constexpr uint32_t KEY_FIGHTING = 26;
-
 uint32_t param(uint32_t left, RelationId id, uint32_t right) {
     return GetP(dbGetObject(left), id, dbGetObject(right));
 }
 
 PersonRecord *person(uint32_t nr) {
-    return static_cast<PersonRecord *>(dbGetObject(nr));
+    return dbGet<PersonRecord>(nr);
 }
 
 uint32_t abilityLevel(uint32_t nr, uint32_t key) {
@@ -67,7 +62,7 @@ bool inRoom(const LSRoom *r, int32_t px, int32_t py) {
 bool sameRoom(List *rooms, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     if (!rooms) return false;
     for (ListNode *n = LIST_HEAD(rooms); n->succ; n = n->succ) {
-        const LSRoom *r = static_cast<const LSRoom *>(reinterpret_cast<ObjectListNode *>(n)->data);
+        const LSRoom *r = dbAs<LSRoom>(reinterpret_cast<ObjectListNode *>(n)->data);
         if (r && inRoom(r, x1, y1) && inRoom(r, x2, y2)) return true;
     }
     return false;
@@ -95,8 +90,9 @@ bool hxAlarmByMicro(uint16_t x, uint16_t y, uint32_t noise) {
 }
 
 uint32_t hxGetWalkLoudness() {
-    // Owning tool 9507 halves the noise of walking.
-    return AskP(dbGetObject(DB_NIKO), REL_HAS, dbGetObject(9507), NO_PARAMETER, 0) ? 10 : 20;
+    return AskP(dbGetObject(DB_NIKO), REL_HAS, dbGetObject(DB_TOOL_QUIET_STEP), NO_PARAMETER, 0)
+               ? 10
+               : 20;
 }
 
 uint32_t hxGetToolLoudness(uint32_t nr, uint32_t tool, uint32_t itemKind) {
@@ -121,7 +117,7 @@ bool hxAlarmByPatrol(uint16_t changed, uint16_t objects, uint8_t patrols) {
 }
 
 bool hxAlarmByTouch(uint32_t object) {
-    const LSObject *o = static_cast<const LSObject *>(dbGetObject(object));
+    const LSObject *o = dbGet<LSObject>(object);
     if (o && (o->Flags & 0x01)) return hxIsAlarmArmed(object);
     return false;
 }
@@ -130,8 +126,7 @@ bool hxIsAlarmArmed(uint32_t object) {
     SetObjectListAttr(0, Object_LSObject);
     AskAll(dbGetObject(object), hasAlarmRelationID, BuildObjectList);
     for (ListNode *n = LIST_HEAD(ObjectList); n->succ; n = n->succ) {
-        const LSObject *alarm =
-            static_cast<const LSObject *>(reinterpret_cast<ObjectListNode *>(n)->data);
+        const LSObject *alarm = dbAs<LSObject>(reinterpret_cast<ObjectListNode *>(n)->data);
         if (!(alarm->Status & 0x40)) return true;
     }
     return false;
@@ -143,7 +138,7 @@ bool hxAlarmByPowerLoss(uint32_t object) {
     bool alarm = false;
     for (ListNode *n = LIST_HEAD(fed); n->succ && !alarm; n = n->succ) {
         ObjectListNode *entry = reinterpret_cast<ObjectListNode *>(n);
-        const LSObject *device = static_cast<const LSObject *>(entry->data);
+        const LSObject *device = dbAs<LSObject>(entry->data);
         if ((device->Status & 0x01) && hxIsAlarmArmed(entry->nr)) alarm = true;
     }
     RemoveList(fed);
@@ -222,7 +217,7 @@ uint32_t hxGetDanger(uint32_t nr, uint32_t tool, uint32_t itemKind) {
 }
 
 bool hxWatchDogWarning(uint32_t nr) {
-    uint32_t level = abilityLevel(nr, KEY_WATCHDOG);
+    uint32_t level = abilityLevel(nr, Key_Watchdog);
     if (level == NO_PARAMETER) return false;
     uint32_t sum = CalcRandomNr(0, 200);
     sum += CalcRandomNr(0, 200);
@@ -231,17 +226,17 @@ bool hxWatchDogWarning(uint32_t nr) {
 }
 
 bool hxWrongWatchDogWarning(uint32_t nr) {
-    uint32_t level = abilityLevel(nr, KEY_WATCHDOG);
+    uint32_t level = abilityLevel(nr, Key_Watchdog);
     // No draw from an empty range: level 0 never gives a false warning.
     if (level == NO_PARAMETER || level == 0) return false;
     return level < CalcRandomNr(0, 255) && CalcRandomNr(0, level * 50) == 1;
 }
 
 uint32_t hxKillTheGuard(uint32_t nr, uint32_t building) {
-    const BuildingRecord *b = static_cast<const BuildingRecord *>(dbGetObject(building));
+    const BuildingRecord *b = dbGet<BuildingRecord>(building);
     // Compared unsigned: a person without the fighting ability (0xFFFFFFFF)
     // wins every fight.
-    if (abilityLevel(nr, KEY_FIGHTING) >= b->GuardStrength) return 1;
+    if (abilityLevel(nr, Key_Fighting) >= b->GuardStrength) return 1;
     PersonRecord *p = person(nr);
     p->OldAttr0 = p->Attr[0];
     p->Attr[0] = uint8_t(CalcValue(p->Attr[0], 0, 255, 0, 90));
@@ -254,12 +249,12 @@ uint32_t hxToolAbilityLevel(uint32_t nr, uint32_t tool) {
     case 9501:
     case 9509:
     case 9525:
-        key = 26;
+        key = Key_Fighting;
         break;
     case 9502:
     case 9512:
     case 9513:
-        key = 21;
+        key = Key_ToolAbility1;
         break;
     case 9505:
     case 9511:
@@ -267,13 +262,13 @@ uint32_t hxToolAbilityLevel(uint32_t nr, uint32_t tool) {
     case 9516:
     case 9517:
     case 9523:
-        key = 23;
+        key = Key_ToolAbility3;
         break;
     case 9520:
-        key = 24;
+        key = Key_ToolAbility4;
         break;
     case 9522:
-        key = 22;
+        key = Key_ToolAbility2;
         break;
     default:
         return 255;

@@ -16,17 +16,18 @@ constexpr RelationId REL_LINKS = 1;        // building -> its landscape objects;
 constexpr RelationId REL_LINK_VALUE = 2;   // object -> object; time clock steps left
 constexpr RelationId REL_STAIR_TARGET = 3; // stair -> itself, parameter the area it leads to
 constexpr RelationId REL_HAS = 4; // has (ability, tool, car, building, loot); is at (person, place)
-constexpr RelationId REL_KNOWS = 5;         // the player knows a person
-constexpr RelationId REL_HAUNTS = 6;        // a person's regular places
-constexpr RelationId REL_GANG = 7;          // the player's gang
-constexpr RelationId REL_TEAM = 8;          // the burglars of the planned job
-constexpr RelationId REL_GROUP = 10;        // group object -> person (at large, arrested, escaped)
-constexpr RelationId REL_TOOL_WORKS = 11;   // tool -> item kind it works on, parameter seconds
-constexpr RelationId REL_TOOL_DANGER = 12;  // tool -> item kind, danger
-constexpr RelationId REL_TOOL_NOISE = 13;   // tool -> item kind, loudness
-constexpr RelationId REL_TOOL_NEEDS = 15;   // tool -> tool it needs
-constexpr RelationId REL_TAXI = 16;         // the player's taxi destinations
-constexpr RelationId REL_LEARNING = 17;     // person -> ability, learning marks
+constexpr RelationId REL_KNOWS = 5;        // the player knows a person
+constexpr RelationId REL_HAUNTS = 6;       // a person's regular places
+constexpr RelationId REL_GANG = 7;         // the player's gang
+constexpr RelationId REL_TEAM = 8;         // the burglars of the planned job
+constexpr RelationId REL_GROUP = 10;       // group object -> person (at large, arrested, escaped)
+constexpr RelationId REL_TOOL_WORKS = 11;  // tool -> item kind it works on, parameter seconds
+constexpr RelationId REL_TOOL_DANGER = 12; // tool -> item kind, danger
+constexpr RelationId REL_TOOL_NOISE = 13;  // tool -> item kind, loudness
+constexpr RelationId REL_OPEN_TIME = 14;   // item kind -> tool DB_FIRST_TOOL, time to open or close
+constexpr RelationId REL_TOOL_NEEDS = 15;  // tool -> tool it needs
+constexpr RelationId REL_TAXI = 16;        // the player's taxi destinations
+constexpr RelationId REL_LEARNING = 17;    // person -> ability, learning marks
 constexpr RelationId REL_ORGANISATION = 18; // the organisation's choices
 constexpr RelationId REL_BAG_IN_AREA = 19;  // area -> loot bag lying in it
 constexpr RelationId REL_WORKS_AT = 20;     // person -> the place he works at
@@ -65,11 +66,66 @@ constexpr ObjectNumber DB_FENCE_RUDGE = 9825;
 constexpr ObjectNumber DB_FENCE_PARKER = 9820;
 constexpr ObjectNumber DB_POLICE_OFFICER_1 = 9822; // the officers who speak after a job
 constexpr ObjectNumber DB_POLICE_OFFICER_2 = 9823;
+constexpr ObjectNumber DB_RECEPTIONIST = 9844; // the hotel's receptionist
+// Two persons who are always found at their own place (Key_ResidentPlace1, 2).
+constexpr ObjectNumber DB_RESIDENT_1 = 9845;
+constexpr ObjectNumber DB_RESIDENT_2 = 9843;
+// The fighter of the ready-made team (and of the trainer's grants).
+constexpr ObjectNumber DB_FIGHTER = 9812;
 
 constexpr ObjectNumber DB_FIRST_PERSON = 9801;
+// The persons the passing of time moves about: DB_NIKO + 1 up to (not
+// including) these, in the standard and in the expert add-on edition.
+constexpr ObjectNumber DB_CITY_PERSONS_END = 9848;
+constexpr ObjectNumber DB_CITY_PERSONS_END_ADDON = 9859;
 constexpr ObjectNumber DB_FIRST_TOOL = 9501;
 constexpr ObjectNumber DB_LAST_TOOL = 9527;
-constexpr ObjectNumber DB_FIRST_BAG = 9701; // loot bags 9701..9708, bag n is 9700 + n
+constexpr ObjectNumber DB_TOOL_NO_TRAIL = 9506;   // without it, work leaves a stronger trail
+constexpr ObjectNumber DB_TOOL_QUIET_STEP = 9507; // owning it halves the noise of walking
+constexpr ObjectNumber DB_FIRST_BAG = 9701;       // loot bags 9701..9708, bag n is 9700 + n
 constexpr ObjectNumber DB_LAST_BAG = 9708;
 
+constexpr ObjectNumber DB_ITEM_TIME_CLOCK = 9266; // the item kind of a time clock
+
+constexpr ObjectNumber DB_FIRST_BUILDING = 509000;
 constexpr ObjectNumber DB_LAST_BUILDING = 509019; // the game's last job
+constexpr ObjectNumber DB_FIRST_BUILDING_ADDON = 509101;
+constexpr ObjectNumber DB_LAST_BUILDING_ADDON = 509108;
+constexpr ObjectNumber DB_BUILDING_KARATE = 509005;   // its job runs a scripted event
+constexpr ObjectNumber DB_BUILDING_OFFSHORE = 509006; // its job ends another place's taxi trips
+
+// TroubleKey: the fixed objects of the main database by index; getKey maps
+// them to the numbers of the running edition.
+enum TroubleKey : uint32_t {
+    Key_StoryFlags = 0,
+    Key_Player = 1,
+    Key_AtLarge = 2, // the person groups: relation REL_GROUP to their members
+    Key_Arrested = 3,
+    Key_Escaped = 4,
+    Key_Evidence = 5,
+    Key_LootSummary = 6,
+    Key_Unused7 = 7,
+    Key_MaloyaHaunt = 8,       // a place where DB_FENCE_MALOYA is also found
+    Key_ResidentPlace1 = 9,    // DB_RESIDENT_1's place
+    Key_CarLot = 10,           // DB_CAR_DEALER's place
+    Key_ToolShop = 11,         // DB_TOOL_SELLER's place
+    Key_PoliceStation = 12,    // the two police officers' place
+    Key_OffshorePlace = 13,    // leaves the taxi list after the job at DB_BUILDING_OFFSHORE
+    Key_Reception = 14,        // DB_RECEPTIONIST's place
+    Key_ResidentPlace2 = 15,   // DB_RESIDENT_2's place
+    Key_FenceParkerPlace = 16, // the three fences' places
+    Key_FenceMaloyaPlace = 17,
+    Key_FenceRudgePlace = 18,
+    Key_PrisonPlace = 19, // where arrested persons are taken
+    // The seven abilities: the driver's, four that tool groups need, the
+    // look-out's and fighting.
+    Key_Ability0 = 20,
+    Key_Driving = 20,
+    Key_ToolAbility1 = 21,
+    Key_ToolAbility2 = 22,
+    Key_ToolAbility3 = 23,
+    Key_ToolAbility4 = 24,
+    Key_Watchdog = 25,
+    Key_Fighting = 26,
+    TROUBLE_KEY_COUNT = 27,
+};

@@ -12,6 +12,14 @@
 
 RelationTable *RelationList;
 
+namespace {
+// Lines, indexes and file images of a load or save are counted as game
+// memory like the tables themselves.
+typedef std::basic_string<char, std::char_traits<char>, HXAllocator<char>> RelString;
+template <class K, class V, class H = std::hash<K>>
+using RelMap = std::unordered_map<K, V, H, std::equal_to<K>, HXAllocator<std::pair<const K, V>>>;
+} // namespace
+
 uint32_t (*CompareKey)(void *a, void *b);
 void *(*EncodeKey)(const char *text);
 char *(*DecodeKey)(void *key);
@@ -202,7 +210,7 @@ struct RelLines {
     uint32_t length;
     uint32_t pos = 0;
 
-    bool next(std::string &line) {
+    bool next(RelString &line) {
         if (pos >= length) return false;
         uint32_t start = pos;
         while (pos < length && data[pos] != '\n')
@@ -224,7 +232,7 @@ struct RelLines {
 
 // A decimal number, optionally signed, alone on its line but for blanks.
 // Taken wide: "4294967295" and the signed "-1" both give 0xFFFFFFFF.
-bool relParseNumber(const std::string &line, uint32_t *value) {
+bool relParseNumber(const RelString &line, uint32_t *value) {
     size_t i = 0, n = line.size();
     while (i < n && (line[i] == ' ' || line[i] == '\t'))
         i++;
@@ -264,7 +272,7 @@ uint32_t relWork; // see relLoadWork
 struct RelLoadTable {
     RelationTable *table;
     bool indexed = false;
-    std::unordered_map<PairKey, RelationPair *, PairKeyHash> index;
+    RelMap<PairKey, RelationPair *, PairKeyHash> index;
 
     explicit RelLoadTable(RelationTable *t) : table(t) {}
     bool set(void *left, void *right, uint32_t parameter) {
@@ -293,7 +301,7 @@ struct RelLoadTable {
 // are indexed once per load, when first needed, so that a file whose tables
 // come back under many headers loads in time linear in its size.
 struct RelLoadTables {
-    std::unordered_map<RelationId, RelLoadTable> tables;
+    RelMap<RelationId, RelLoadTable> tables;
     bool indexPairs = CompareKey == dbCompareKeys;
 
     RelLoadTables() {
@@ -325,7 +333,7 @@ struct RelLoadTables {
 // Keys of the numbers met so far in one load: the store does not change
 // while a file is read, and the same objects come up again and again.
 struct RelKeyCache {
-    std::unordered_map<uint32_t, void *> keys;
+    RelMap<uint32_t, void *> keys;
     void *get(uint32_t nr) {
         auto it = keys.find(nr);
         if (it != keys.end()) return it->second;
@@ -340,7 +348,7 @@ struct RelKeyCache {
 uint32_t relLoad(RelLines &in) {
     RelKeyCache keys;
     relWork = 0;
-    std::string line;
+    RelString line;
     if (!in.next(line) || line != "RELF") return 0;
     RelLoadTables tables;
     while (!in.atEnd()) {
@@ -385,7 +393,7 @@ uint32_t LoadRelations(const char *path) {
 
 uint32_t SaveRelations(const char *path, uint32_t offset, uint32_t size) {
     if (!RelationList) return 0;
-    std::string out = "RELF\r\n";
+    RelString out = "RELF\r\n";
     char number[16];
     for (RelationTable *t = RelationList; t; t = t->next) {
         if (!relInRange(t->id, offset, size)) continue;

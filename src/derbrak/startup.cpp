@@ -109,9 +109,9 @@ int hxMain(int argc, char **argv) {
     gpHandlers.plInit();
 
     // 13. standard pictures
-    gfxCollToMem(128, &StdRP0InMem);
-    gfxCollToMem(129, &StdRP1InMem);
-    CurrentBackground = 21;
+    gfxCollToMem(GFX_COLL_STD0, &StdRP0InMem);
+    gfxCollToMem(GFX_COLL_STD1, &StdRP1InMem);
+    CurrentBackground = GP_PICT_MENU_BAR;
 
     // 14. the outer game loop
     if (hxBeforeMainLoop) hxBeforeMainLoop();

@@ -107,7 +107,8 @@ static void gpReadStoryFile(const char *name) {
     // A count the file cannot hold is refused before anything is allocated.
     if (uint64_t(film->SceneCount) * STORY_SCENE_SIZE > view.remaining())
         gpStoryCutShort(path, "the scene count");
-    film->Scenes = static_cast<Scene *>(HXAllocMem(film->SceneCount * sizeof(Scene), 1));
+    film->Scenes =
+        static_cast<Scene *>(HXAllocMem(memArraySize(film->SceneCount, sizeof(Scene)), 1));
     if (!film->Scenes) ErrorMsg(ErrNoMemory, ModuleGP, 6);
     for (uint32_t i = 0; i < film->SceneCount; i++)
         gpReadScene(view, &film->Scenes[i], path, i);
@@ -403,7 +404,7 @@ void CloseStory() {
     if (film->Scenes) {
         for (uint32_t i = 0; i < film->SceneCount; i++)
             gpFreeScene(&film->Scenes[i]);
-        HXFreeMem(film->Scenes, film->SceneCount * sizeof(Scene));
+        HXFreeMem(film->Scenes, memArraySize(film->SceneCount, sizeof(Scene)));
     }
     HXFreeMem(film, sizeof(Film));
     film = nullptr;
@@ -478,7 +479,7 @@ static Scene *gpStartScene() {
             id = SCENE_DEMO_START_ID;
         } else {
             id = SCENE_HOTEL_ROOM_ID;
-            auto *player = static_cast<PlayerRecord *>(dbGetObject(getKey(Key_Player)));
+            auto *player = dbGet<PlayerRecord>(getKey(Key_Player));
             if (player)
                 player->Money += 5000;
             else

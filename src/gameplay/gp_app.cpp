@@ -25,8 +25,7 @@
 namespace {
 
 constexpr SceneId SCENE_CAVE_ID = 0x3080000;
-constexpr uint32_t BUILDING_KARATE = 509005;
-constexpr uint32_t BUILDING_OFFSHORE = 509006;
+constexpr uint32_t KARATE_EVENT_SECOND = 200; // when DB_BUILDING_KARATE's scripted event comes
 
 const char *locationName(int32_t location) {
     if (!film || location < 0) return "";
@@ -50,7 +49,7 @@ bool hasRelated(uint32_t nr, RelationId id, ObjectTypeId type) {
 }
 
 PlayerRecord *playerRecord() {
-    return static_cast<PlayerRecord *>(dbGetObject(getKey(Key_Player)));
+    return dbGet<PlayerRecord>(getKey(Key_Player));
 }
 
 void greeting() {
@@ -62,7 +61,7 @@ void greeting() {
     List *persons = relatedOfType(place, REL_HAS, Object_Person);
     auto *first = reinterpret_cast<ObjectListNode *>(LIST_HEAD(persons));
     if (first->Link.succ && AskP(dbGetObject(DB_NIKO), REL_KNOWS, first->data, NO_PARAMETER, 0)) {
-        auto *person = static_cast<PersonRecord *>(first->data);
+        auto *person = dbAs<PersonRecord>(first->data);
         Say(TXT_REPLIES, 0, person->PictID, "HI_NIKO");
     }
     RemoveList(persons);
@@ -76,7 +75,7 @@ uint32_t handleGo() {
     Scene *next = GetScene(id);
     if (!next || next->Location == -1) return id;
     uint32_t place = GetObjNrOfLocation(uint32_t(next->Location));
-    auto *loc = static_cast<LocationRecord *>(place ? dbGetObject(place) : nullptr);
+    auto *loc = place ? dbGet<LocationRecord>(place) : nullptr;
     if (!loc) return id;
     // No wrap past midnight: a place that opens after it closes never opens.
     if (loc->OpenFromMinute <= film->Minute && film->Minute <= loc->OpenToMinute) {
@@ -105,16 +104,16 @@ uint32_t handlePlan() {
         Say(TXT_STATUS, 0, SAY_PLAYER, refusal);
         return 0;
     }
-    gfxChangeColors(l_gc, 0, 4, nullptr);
+    gfxChangeColors(l_gc, 0, GFX_FADE_OUT, nullptr);
     uint32_t building = gpHandlers.hxOrganisation();
     if (building) {
         AddVTime(27153); // the days of getting ready
         return hxBurglary(building);
     }
     AddVTime(443);
-    CurrentBackground = 21;
+    CurrentBackground = GP_PICT_MENU_BAR;
     ShowMenuBackground();
-    gfxShow(173, GFX_SHOW_NO_SAVE | GFX_SHOW_FADE_IN | GFX_SHOW_OPAQUE, 3, -1, -1);
+    gfxShow(GP_PICT_RETURN, GFX_SHOW_NO_SAVE | GFX_SHOW_FADE_IN | GFX_SHOW_OPAQUE, 3, -1, -1);
     hxRefreshLocationInTitle(film->CurrentLocation);
     return 0;
 }
@@ -152,7 +151,7 @@ void StdDone() {
         if (hxPersonIsHere() && !(SceneArgs.Choices & CHOICE_TALK))
             SceneArgs.Choices |= film->EnabledChoices & CHOICE_TALK;
         if (setup.addOn && GetCurrentScene()->Id == SCENE_CAVE_ID) {
-            auto *flags = static_cast<StoryFlagsRecord *>(dbGetObject(getKey(Key_StoryFlags)));
+            auto *flags = dbGet<StoryFlagsRecord>(getKey(Key_StoryFlags));
             if (flags && flags->Flag[7]) SceneArgs.Choices &= ~uint32_t(CHOICE_INVESTIGATE);
         }
         if (!SceneArgs.Choices) ErrorMsg(ErrInternal, ModuleGP, 1);
@@ -173,7 +172,7 @@ void StdDone() {
         inpTurnESC(1);
     }
     StopAnim();
-    if (!SceneArgs.SkipFadeOut) gfxChangeColors(l_gc, 5, 4, nullptr);
+    if (!SceneArgs.SkipFadeOut) gfxChangeColors(l_gc, 5, GFX_FADE_OUT, nullptr);
 }
 
 uint32_t StdHandle(uint32_t bit) {
@@ -221,30 +220,29 @@ uint32_t StdHandle(uint32_t bit) {
 }
 
 uint32_t hxBurglary(uint32_t building) {
-    int32_t r = building == BUILDING_KARATE
-                    ? gpHandlers.plPlayer(building, 200, gpHandlers.hxKarateOpa)
+    int32_t r = building == DB_BUILDING_KARATE
+                    ? gpHandlers.plPlayer(building, KARATE_EVENT_SECOND, gpHandlers.hxKarateOpa)
                     : gpHandlers.plPlayer(building, 0, nullptr);
     SetMenuTimeOutFunc(nullptr);
-    if (r != 1 && r != 2) {
-        CurrentBackground = 21;
+    if (r != PLAYER_CAUGHT && r != PLAYER_ESCAPED) {
+        CurrentBackground = GP_PICT_MENU_BAR;
         ShowMenuBackground();
         RefreshCurrScene();
         hxPlaySound();
         return 0;
     }
     uint32_t location = 0xFFFFFFFFu;
-    uint32_t byPlace = building == BUILDING_OFFSHORE ? getKey(13) : building;
-    if (building == BUILDING_OFFSHORE) {
-        if (auto *loc = static_cast<LocationRecord *>(dbGetObject(byPlace)))
+    if (building == DB_BUILDING_OFFSHORE) {
+        if (auto *loc = dbGet<LocationRecord>(getKey(Key_OffshorePlace)))
             location = loc->LocationNr;
-    } else if (auto *b = static_cast<BuildingRecord *>(dbGetObject(building))) {
+    } else if (auto *b = dbGet<BuildingRecord>(building)) {
         location = b->LocationNr;
     }
     if (location != 0xFFFFFFFFu) gpHandlers.RemTaxiLocation(location);
     UnSet(dbGetObject(DB_NIKO), REL_HAS, dbGetObject(building));
-    CurrentBackground = 21;
+    CurrentBackground = GP_PICT_MENU_BAR;
     ShowMenuBackground();
-    if (r == 1) {
+    if (r == PLAYER_CAUGHT) {
         sndPlaySound("failed.bk", 0);
         inpDelay(300);
         return SCENE_PRISON_ID;
@@ -324,7 +322,7 @@ void hxNikoGoesTo(int32_t location) {
     film->CurrentLocation = location;
     hxRefreshLocationInTitle(location);
     ShowTime(0);
-    gfxChangeColors(l_gc, 0, 4, nullptr);
+    gfxChangeColors(l_gc, 0, GFX_FADE_OUT, nullptr);
     PlayAnim(locationName(location), 30000, 35);
 }
 
@@ -375,7 +373,10 @@ bool hxPersonIsHere() {
         uint32_t key;
         uint32_t person;
     } fixed[] = {
-        {9, 9845}, {10, 9832}, {15, 9843}, {8, 9814}, {12, 9822}, {12, 9823}, {14, 9844},
+        {Key_ResidentPlace1, DB_RESIDENT_1},      {Key_CarLot, DB_CAR_DEALER},
+        {Key_ResidentPlace2, DB_RESIDENT_2},      {Key_MaloyaHaunt, DB_FENCE_MALOYA},
+        {Key_PoliceStation, DB_POLICE_OFFICER_1}, {Key_PoliceStation, DB_POLICE_OFFICER_2},
+        {Key_Reception, DB_RECEPTIONIST},
     };
     for (const auto &f : fixed)
         if (place == getKey(f.key)) hxMoveAPerson(f.person, place);
@@ -384,7 +385,8 @@ bool hxPersonIsHere() {
 
 void hxTheAlmighty(uint32_t minute) {
     for (int i = 0; i < 2; i++) {
-        uint32_t p = CalcRandomNr(9802, setup.addOn ? 9859 : 9848);
+        uint32_t p = CalcRandomNr(DB_NIKO + 1,
+                                  setup.addOn ? DB_CITY_PERSONS_END_ADDON : DB_CITY_PERSONS_END);
         void *person = dbGetObject(p);
         void *atLarge = dbGetObject(getKey(Key_AtLarge));
         if (!person || !atLarge) continue;

@@ -85,11 +85,11 @@ void drawBubbleWindow(const BubbleState &b) {
     gfxRectFill(u_gc, BUBBLE_X1, BUBBLE_Y1, BUBBLE_X2, BUBBLE_Y2);
     if (b.top > 0) {
         gfxSetGC(u_gc);
-        gfxShow(145, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, 0, 247, 5);
+        gfxShow(BUBBLE_PICT_MORE_ABOVE, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, 0, 247, 5);
     }
     if (b.count > b.top + BUBBLE_LINES) {
         gfxSetGC(u_gc);
-        gfxShow(146, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, 0, 247, 40);
+        gfxShow(BUBBLE_PICT_MORE_BELOW, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, 0, 247, 40);
     }
     for (uint32_t k = 0; k < BUBBLE_LINES && b.top + k < b.count; k++) {
         uint32_t n = b.top + k;
@@ -187,9 +187,9 @@ uint32_t Bubble(List *list, uint32_t start, BubbleCallback callback, uint32_t wa
                 -1);
         gfxShow(BubbleType, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, 0, -1, -1);
         if (BubbleType == BUBBLE_SPEAK)
-            gfxShow(9, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, 0, -1, -1);
+            gfxShow(BUBBLE_PICT_SPEAK_TAIL, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, 0, -1, -1);
         else if (BubbleType == BUBBLE_THINK)
-            gfxShow(10, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, 0, -1, -1);
+            gfxShow(BUBBLE_PICT_THINK_TAIL, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, 0, -1, -1);
     }
 
     BubbleState b{list, count, 0, 0};

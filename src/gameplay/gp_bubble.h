@@ -8,9 +8,15 @@
 
 #include "base/list.h"
 
-// Picture numbers of the two bubbles.
+// Picture numbers of the two bubbles, of their tails towards a portrait,
+// and of the marks that more lines stand above or below the window (the
+// presentation screens show those too).
 constexpr uint8_t BUBBLE_SPEAK = 12;
 constexpr uint8_t BUBBLE_THINK = 13;
+constexpr uint16_t BUBBLE_PICT_SPEAK_TAIL = 9;
+constexpr uint16_t BUBBLE_PICT_THINK_TAIL = 10;
+constexpr uint16_t BUBBLE_PICT_MORE_ABOVE = 145;
+constexpr uint16_t BUBBLE_PICT_MORE_BELOW = 146;
 // The player's own portrait, which every bubble falls back to.
 constexpr int16_t BUBBLE_PORTRAIT_PLAYER = 7;
 constexpr int16_t BUBBLE_NO_PORTRAIT = -1;

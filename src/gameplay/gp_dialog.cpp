@@ -2,9 +2,8 @@
 #include "gameplay/gp_dialog.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "base/base.h"
 #include "base/random.h"
@@ -21,14 +20,13 @@ int32_t CDSpeechStart = -1, CDSpeechEnd = -1;
 
 namespace {
 
-
 constexpr uint32_t STD_QUESTION_BITS = 32;
 constexpr uint32_t JOB_NONE = 10; // the entry of "enum_JobE" that means no job
 
 const char *const acquaintanceSuffix[] = {"_UNKNOWN", "_KNOWN", "_FRIENDLY", "_BUSINESS"};
 
 PersonRecord *personOf(uint32_t nr) {
-    return static_cast<PersonRecord *>(dbGetObject(nr));
+    return dbGet<PersonRecord>(nr);
 }
 
 // One line in a bubble, with the person's portrait.
@@ -40,20 +38,27 @@ void sayLine(const char *line, uint16_t portrait) {
     Bubble(list, 0, nullptr, 0);
 }
 
-struct Keyword {
-    std::string word;
+// A keyword the person offers at the talk level; the node is named by it.
+struct KeywordNode {
+    ListNode Link;
     uint32_t need, reach;
 };
 
 struct KeywordContext {
-    std::vector<Keyword> *keywords;
+    List *keywords;
     uint32_t level;
 };
 
 void collectKeyword(void *context, const char *word, uint32_t need, uint32_t reach) {
     auto *k = static_cast<KeywordContext *>(context);
-    if (need <= k->level) k->keywords->push_back({word, need, reach});
+    if (need > k->level) return;
+    auto *node = static_cast<KeywordNode *>(CreateNode(k->keywords, sizeof(KeywordNode), word));
+    node->need = need;
+    node->reach = reach;
 }
+
+// Room for a person's name and a keyword after it; lookups cut it to a key.
+constexpr uint32_t TALK_KEY_ROOM = TXT_KEY_MAX + 1 + TXT_LINE_MAX;
 
 uint32_t threeDigits(const char *p) {
     return uint32_t(p[0] - '0') * 100 + uint32_t(p[1] - '0') * 10 + uint32_t(p[2] - '0');
@@ -102,13 +107,17 @@ void dlgParseTalkLine(const char *line, char *out, uint32_t outSize, DlgKeywordF
         size_t inner = close ? size_t(close - p - 1) : 0;
         // "[" three digits, a keyword of at least one character, three digits "]".
         if (close && inner >= 7 && isDigits(p + 1, 3) && isDigits(close - 3, 3)) {
-            std::string word(p + 4, inner - 6);
+            // A keyword longer than a line is cut as the line would be.
+            char word[TXT_LINE_MAX];
+            size_t length = inner - 6 < sizeof(word) - 1 ? inner - 6 : sizeof(word) - 1;
+            memcpy(word, p + 4, length);
+            word[length] = 0;
             uint32_t need = threeDigits(p + 1);
             uint32_t reach = threeDigits(close - 3);
             if (reach > 255) reach = 255; // a talk level is one byte
-            for (char c : word)
-                put(c);
-            if (fn) fn(context, word.c_str(), need, reach);
+            for (size_t i = 0; i < inner - 6; i++)
+                put(p[4 + i]);
+            if (fn) fn(context, word, need, reach);
             p = close + 1;
         } else {
             put(*p++);
@@ -210,15 +219,22 @@ void DynamicTalk(uint32_t asker, uint32_t personNr, uint8_t mode) {
     TextId text = p->TalkBits == 0 ? TXT_TALK1 : TXT_TALK2;
     char name[TXT_KEY_MAX + 1] = "";
     dbGetObjectName(personNr, name);
-    std::string key = std::string(name) + acquaintanceSuffix[level];
-    if (!txtKeyExists(text, key.c_str())) key = std::string("STANDARD") + acquaintanceSuffix[level];
+    char key[TALK_KEY_ROOM];
+    snprintf(key, sizeof(key), "%s%s", name, acquaintanceSuffix[level]);
+    if (!txtKeyExists(text, key))
+        snprintf(key, sizeof(key), "STANDARD%s", acquaintanceSuffix[level]);
 
     uint32_t choice = 0, keywordQuestions = 1, farewell;
     do {
         // What the person says, and the keywords it offers at its level.
-        std::vector<Keyword> keywords;
-        KeywordContext context{&keywords, p->Attr[7]};
-        List *lines = txtGoKey(text, key.substr(0, TXT_KEY_MAX).c_str());
+        List *keywords = CreateList();
+        ListGuard keywordsGuard(keywords);
+        KeywordContext context{keywords, p->Attr[7]};
+        char cut[TXT_KEY_MAX + 1];
+        size_t keyLength = strnlen(key, TXT_KEY_MAX);
+        memcpy(cut, key, keyLength);
+        cut[keyLength] = 0;
+        List *lines = txtGoKey(text, cut);
         List *answer = CreateList();
         ListGuard answerGuard(answer);
         for (ListNode *n = LIST_HEAD(lines); n->succ; n = n->succ) {
@@ -232,10 +248,10 @@ void DynamicTalk(uint32_t asker, uint32_t personNr, uint8_t mode) {
         // The player's questions: one per keyword, the standard ones, farewell.
         List *questions = CreateList();
         ListGuard questionsGuard(questions);
-        for (const Keyword &k : keywords) {
+        for (ListNode *k = LIST_HEAD(keywords); k->succ; k = k->succ) {
             char format[TXT_LINE_MAX], line[TXT_LINE_MAX];
             txtGetNthString(text, "QUESTIONS", CalcRandomNr(0, 6), format);
-            dlgFormatWord(line, sizeof(line), format, k.word.c_str());
+            dlgFormatWord(line, sizeof(line), format, k->name);
             CreateNode(questions, 0, line);
         }
         uint32_t standard = 0;
@@ -260,9 +276,9 @@ void DynamicTalk(uint32_t asker, uint32_t personNr, uint8_t mode) {
         farewell = GetNrOfNodes(questions) - 1;
         keywordQuestions = farewell - standard;
         if (choice < keywordQuestions) {
-            const Keyword &k = keywords[choice];
-            key = std::string(name) + "_" + k.word;
-            if (p->Attr[7] < k.reach) p->Attr[7] = uint8_t(k.reach);
+            auto *k = static_cast<KeywordNode *>(GetNthNode(keywords, choice));
+            snprintf(key, sizeof(key), "%s_%s", name, k->Link.name);
+            if (p->Attr[7] < k->reach) p->Attr[7] = uint8_t(k->reach);
         } else if (choice < farewell) {
             uint32_t k = choice - keywordQuestions, bit = 0;
             for (uint32_t i = 0; i < STD_QUESTION_BITS; i++) {
@@ -299,7 +315,7 @@ void DynamicTalk(uint32_t asker, uint32_t personNr, uint8_t mode) {
 void hxJobOffer(PersonRecord *p) {
     void *niko = dbGetObject(DB_NIKO);
     if (!AskP(niko, REL_GANG, p, NO_PARAMETER, 0)) {
-        auto *player = static_cast<PlayerRecord *>(dbGetObject(getKey(Key_Player)));
+        auto *player = dbGet<PlayerRecord>(getKey(Key_Player));
         if (player) player->JobOffers++;
     }
 

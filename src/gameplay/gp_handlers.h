@@ -12,6 +12,13 @@
 #include "base/list.h"
 #include "gameplay/gp.h"
 
+// What plPlayer returns.
+enum : int32_t {
+    PLAYER_NOT_PLAYED = 0, // the job did not start
+    PLAYER_CAUGHT = 1,
+    PLAYER_ESCAPED = 2,
+};
+
 // A scripted event of one building, called on the ticks of a plan second.
 typedef int32_t (*PlayerActionFunc)(uint32_t second, uint32_t building);
 
@@ -94,7 +101,7 @@ struct GpHandlers {
     // The organisation of a job: the building to rob, or 0.
     uint32_t (*hxOrganisation)();
     void (*hxResetOrganisation)();
-    // The player of a planned job: 0 nothing was played, 1 caught, 2 escaped.
+    // The player of a planned job: one of the PLAYER_ results.
     int32_t (*plPlayer)(uint32_t building, uint32_t second, PlayerActionFunc fn);
     // The scripted event of the last job.
     int32_t (*hxKarateOpa)(uint32_t second, uint32_t building);

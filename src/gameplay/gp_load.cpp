@@ -31,7 +31,7 @@ const char *const slotFiles[GP_SLOT_FILES] = {
 };
 
 PlayerRecord *playerRecord() {
-    return static_cast<PlayerRecord *>(dbGetObject(getKey(Key_Player)));
+    return dbGet<PlayerRecord>(getKey(Key_Player));
 }
 
 void statusKey(const char *key) {

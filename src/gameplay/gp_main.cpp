@@ -29,9 +29,11 @@ void loadNewGame() {
     for (int i = 0; i < 4; i++)
         if (!dskBuildPathName(0, "data", files[i], path[i])) ErrorMsg(ErrDisk, ModuleBase, 1);
     txtReset(TXT_OBJECTS);
-    if (!dbLoadAllObjects(path[0]) || !dbLoadAllObjects(path[1]) || !LoadRelations(path[2]) ||
-        !LoadRelations(path[3]))
-        ErrorMsg(ErrDisk, ModuleBase, 1);
+    if (!dbLoadAllObjects(path[0]) || !dbLoadAllObjects(path[1])) ErrorMsg(ErrDisk, ModuleBase, 1);
+    // Before anything reads them: a damaged file may give a fixed object a
+    // record of another, shorter kind.
+    dbCheckFixedObjects();
+    if (!LoadRelations(path[2]) || !LoadRelations(path[3])) ErrorMsg(ErrDisk, ModuleBase, 1);
     InitTaxiLocations();
 }
 
@@ -48,19 +50,18 @@ void grant(uint32_t left, RelationId id, uint32_t right, uint32_t parameter = NO
 void grantBuildings(uint32_t first, uint32_t last) {
     for (uint32_t b = first; b <= last; b++) {
         grant(DB_NIKO, REL_HAS, b);
-        if (auto *building = static_cast<BuildingRecord *>(dbIsObject(b, Object_Building)))
-            building->Exactlyness = 255;
+        if (auto *building = dbIs<BuildingRecord>(b)) building->Exactlyness = 255;
     }
 }
 
 } // namespace
 
 void hxTrainerGrants() {
-    grant(DB_NIKO, REL_HAS, getKey(24), 251);
-    grant(DB_NIKO, REL_HAS, getKey(21), 180);
-    grant(DB_NIKO, REL_HAS, getKey(25), 180);
-    grant(9832, REL_HAS, getKey(20), 255);
-    grant(9812, REL_HAS, getKey(26), 255);
+    grant(DB_NIKO, REL_HAS, getKey(Key_ToolAbility4), 251);
+    grant(DB_NIKO, REL_HAS, getKey(Key_ToolAbility1), 180);
+    grant(DB_NIKO, REL_HAS, getKey(Key_Watchdog), 180);
+    grant(DB_CAR_DEALER, REL_HAS, getKey(Key_Driving), 255);
+    grant(DB_FIGHTER, REL_HAS, getKey(Key_Fighting), 255);
     for (uint32_t car = 3; car <= 19; car++)
         grant(DB_NIKO, REL_HAS, car);
     for (uint32_t tool = 9502; tool <= 9524; tool++)
@@ -69,7 +70,7 @@ void hxTrainerGrants() {
     grant(DB_NIKO, REL_HAS, 9527);
 
     grant(DB_NIKO, REL_GANG, 9802);
-    grant(DB_NIKO, REL_GANG, 9832);
+    grant(DB_NIKO, REL_GANG, DB_CAR_DEALER);
     for (uint32_t p = 9804; p <= 9821; p++)
         grant(DB_NIKO, REL_GANG, p);
     for (uint32_t p = 9824; p <= 9831; p++)
@@ -79,13 +80,13 @@ void hxTrainerGrants() {
         grant(DB_NIKO, REL_GANG, p);
     grant(DB_NIKO, REL_GANG, 9848);
 
-    grantBuildings(509000, 509019);
+    grantBuildings(DB_FIRST_BUILDING, DB_LAST_BUILDING);
     if (setup.addOn) {
         for (uint32_t car = 20; car <= 27; car++)
             grant(DB_NIKO, REL_HAS, car);
         for (uint32_t p = 9849; p <= 9858; p++)
             grant(DB_NIKO, REL_GANG, p);
-        grantBuildings(509101, 509108);
+        grantBuildings(DB_FIRST_BUILDING_ADDON, DB_LAST_BUILDING_ADDON);
     }
 }
 
@@ -131,8 +132,8 @@ static void gpClearGame() {
 }
 
 void MainLoop() {
-    gfxChangeColors(l_gc, 0, 4, nullptr);
-    gfxChangeColors(m_gc, 0, 4, nullptr);
+    gfxChangeColors(l_gc, 0, GFX_FADE_OUT, nullptr);
+    gfxChangeColors(m_gc, 0, GFX_FADE_OUT, nullptr);
     hxSetPermanentColors();
     gfxShow(CurrentBackground, GFX_SHOW_NO_SAVE | GFX_SHOW_FADE_IN | GFX_SHOW_OPAQUE, 0, -1, -1);
     gfxSetRGB(nullptr, 15, 63, 63, 63);

@@ -15,7 +15,7 @@ void standInResetOrganisation() {}
 
 int32_t standInPlayer(uint32_t building, uint32_t, PlayerActionFunc) {
     DebugMsg(2, ModuleGP, "plPlayer(%u): not there yet", building);
-    return 0;
+    return PLAYER_NOT_PLAYED;
 }
 
 int32_t standInKarateOpa(uint32_t, uint32_t) {

@@ -12,6 +12,7 @@
 #include "data/dataappl_rules.h"
 #include "data/datacalc.h"
 #include "gameplay/gp.h"
+#include "gameplay/gp_bubble.h"
 #include "gfx/anim.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
@@ -26,8 +27,6 @@ uint32_t noLootRelation() {
     return 0;
 }
 
-
-constexpr uint32_t ITEM_TIME_CLOCK = 9266;
 constexpr uint32_t PRESENT_LINE_CHARS = 57; // label, blanks and value of a text line
 constexpr uint32_t CAR_CAPACITY_MAX = 7000000;
 constexpr uint32_t CAR_CAPACITY_MAX_ADDON = 9000000;
@@ -96,13 +95,13 @@ uint32_t appendLabel(List *labels, const char *text) {
 }
 
 uint16_t pictureOf(uint32_t object) {
-    if (auto *p = static_cast<PersonRecord *>(dbIsObject(object, Object_Person))) return p->PictID;
-    if (auto *e = static_cast<EvidenceRecord *>(dbIsObject(object, Object_Evidence))) {
-        auto *p = static_cast<PersonRecord *>(dbIsObject(e->Person, Object_Person));
+    if (auto *p = dbIs<PersonRecord>(object)) return p->PictID;
+    if (auto *e = dbIs<EvidenceRecord>(object)) {
+        auto *p = dbIs<PersonRecord>(e->Person);
         return p ? p->PictID : 0;
     }
-    if (auto *t = static_cast<ToolRecord *>(dbIsObject(object, Object_Tool))) return t->PictID;
-    if (auto *l = static_cast<LootRecord *>(dbIsObject(object, Object_Loot))) return l->PictID;
+    if (auto *t = dbIs<ToolRecord>(object)) return t->PictID;
+    if (auto *l = dbIs<LootRecord>(object)) return l->PictID;
     return 0;
 }
 
@@ -116,7 +115,7 @@ void addAbilityBars(List *lines, List *labels, uint32_t object, void *owner, Rel
         for (ListNode *n = LIST_HEAD(abilities); n->succ; n = n->succ) {
             auto *entry = reinterpret_cast<ObjectListNode *>(n);
             char name[TXT_LINE_MAX];
-            enumEntry("enum_AbilityE", static_cast<AbilityRecord *>(entry->data)->Name, name);
+            enumEntry("enum_AbilityE", dbAs<AbilityRecord>(entry->data)->Name, name);
             uint32_t label = appendLabel(labels, name);
             addBar(lines, GetP(owner, relation, entry->data), 255, labels, label);
         }
@@ -158,11 +157,11 @@ void DrawPresent(List *lines, uint32_t first, GC *gc, uint32_t count) {
     gfxRectFill(gc, 88, 3, 320, 49);
     if (first > 0) {
         gfxSetGC(gc);
-        gfxShow(145, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, 0, 120, 5);
+        gfxShow(BUBBLE_PICT_MORE_ABOVE, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, 0, 120, 5);
     }
     if (first + PRESENT_LINES < count) {
         gfxSetGC(gc);
-        gfxShow(146, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, 0, 120, 40);
+        gfxShow(BUBBLE_PICT_MORE_BELOW, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, 0, 120, 40);
     }
     uint32_t end = first + PRESENT_LINES < count ? first + PRESENT_LINES : count;
     for (uint32_t i = first; i < end; i++) {
@@ -206,7 +205,7 @@ uint32_t Present(uint32_t object, const char *key, PresentFillFn fill) {
     uint16_t picture = pictureOf(object);
     if (picture)
         gfxShow(picture, GFX_SHOW_NO_SAVE | GFX_SHOW_FADE_IN | GFX_SHOW_TRANSPARENT, 0, -1, -1);
-    gfxShow(5, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, 0, -1, -1);
+    gfxShow(PRESENT_PICT_FRAME, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, 0, -1, -1);
 
     List *labels = txtGoKey(TXT_PRESENT, key);
     ListGuard labelsGuard(labels);
@@ -257,7 +256,7 @@ uint32_t Present(uint32_t object, const char *key, PresentFillFn fill) {
 // Fill functions
 
 void InitPlayerPresent(uint32_t object, List *lines, List *labels) {
-    auto *p = static_cast<PlayerRecord *>(dbGetObject(object));
+    auto *p = dbGet<PlayerRecord>(object);
     if (!p) return;
     addNumber(lines, p->Money, labels, 0);
     addNumber(lines, p->JobsValue, labels, 1);
@@ -267,7 +266,7 @@ void InitPlayerPresent(uint32_t object, List *lines, List *labels) {
 }
 
 void InitPersonPresent(uint32_t object, List *lines, List *labels) {
-    auto *p = static_cast<PersonRecord *>(dbGetObject(object));
+    auto *p = dbGet<PersonRecord>(object);
     if (!p) return;
     addName(lines, object, labels, 0);
     addEnum(lines, "enum_JobE", p->Job, labels, 1);
@@ -282,7 +281,7 @@ void InitPersonPresent(uint32_t object, List *lines, List *labels) {
 }
 
 void InitCarPresent(uint32_t object, List *lines, List *labels) {
-    auto *car = static_cast<CarRecord *>(dbGetObject(object));
+    auto *car = dbGet<CarRecord>(object);
     if (!car) return;
     addName(lines, object, labels, 0);
     addEnum(lines, "enum_LandE", car->Land, labels, 1);
@@ -303,7 +302,7 @@ void InitCarPresent(uint32_t object, List *lines, List *labels) {
 }
 
 void InitToolPresent(uint32_t object, List *lines, List *labels) {
-    auto *tool = static_cast<ToolRecord *>(dbGetObject(object));
+    auto *tool = dbGet<ToolRecord>(object);
     if (!tool) return;
     addName(lines, object, labels, 0);
     uint32_t price = tool->Value;
@@ -329,7 +328,7 @@ void InitToolPresent(uint32_t object, List *lines, List *labels) {
         for (ListNode *n = LIST_HEAD(items); n->succ; n = n->succ) {
             auto *entry = reinterpret_cast<ObjectListNode *>(n);
             char name[TXT_LINE_MAX], time[16];
-            enumEntry("enum_ItemE", static_cast<ItemRecord *>(entry->data)->Name, name);
+            enumEntry("enum_ItemE", dbAs<ItemRecord>(entry->data)->Name, name);
             uint32_t at = appendLabel(labels, name);
             uint32_t seconds = GetP(tool, REL_TOOL_WORKS, entry->data);
             snprintf(time, sizeof(time), "%.2u:%.2u", seconds / 60, seconds % 60);
@@ -340,7 +339,7 @@ void InitToolPresent(uint32_t object, List *lines, List *labels) {
 }
 
 void InitBuildingPresent(uint32_t object, List *lines, List *labels) {
-    auto *b = static_cast<BuildingRecord *>(dbGetObject(object));
+    auto *b = dbGet<BuildingRecord>(object);
     if (!b) return;
     addName(lines, object, labels, 0);
     char time[GP_TIME_MAX];
@@ -357,7 +356,7 @@ void InitBuildingPresent(uint32_t object, List *lines, List *labels) {
 }
 
 void InitEvidencePresent(uint32_t object, List *lines, List *labels) {
-    auto *e = static_cast<EvidenceRecord *>(dbGetObject(object));
+    auto *e = dbGet<EvidenceRecord>(object);
     if (!e) return;
     addName(lines, e->Person, labels, 0);
     addBar(lines, e->Total, 255, labels, 1);
@@ -369,7 +368,7 @@ void InitEvidencePresent(uint32_t object, List *lines, List *labels) {
 
 void InitLootPresent(uint32_t object, List *lines, List *labels) {
     RemoveList(prHooks.MakeLootList(DB_NIKO, REL_HAS));
-    auto *s = static_cast<LootSummaryRecord *>(dbGetObject(getKey(Key_LootSummary)));
+    auto *s = dbGet<LootSummaryRecord>(getKey(Key_LootSummary));
     uint32_t sum = 0;
     for (uint32_t k = 0; k < LOOT_KINDS; k++) {
         uint32_t v = s ? s->Value[k] : 0;
@@ -380,7 +379,7 @@ void InitLootPresent(uint32_t object, List *lines, List *labels) {
 }
 
 void InitOneLootPresent(uint32_t object, List *lines, List *labels) {
-    auto *loot = static_cast<LootRecord *>(dbGetObject(object));
+    auto *loot = dbGet<LootRecord>(object);
     if (!loot) return;
     if (loot->Name)
         addEnum(lines, "enum_LootNameE", loot->Name, labels, 4);
@@ -392,13 +391,13 @@ void InitOneLootPresent(uint32_t object, List *lines, List *labels) {
 }
 
 void InitObjectPresent(uint32_t object, List *lines, List *labels) {
-    auto *o = static_cast<LSObject *>(dbGetObject(object));
+    auto *o = dbGet<LSObject>(object);
     if (!o) return;
-    auto *item = static_cast<ItemRecord *>(dbGetObject(o->Type));
+    auto *item = dbGet<ItemRecord>(o->Type);
     addEnum(lines, "enum_ItemE", item ? item->Name : 0, labels, 0);
     if (o->Flags & 1) AddPresentTextLine(lines, nullptr, 0, labels, 2);
     if (o->Flags & 2) AddPresentTextLine(lines, nullptr, 0, labels, 1);
-    if (o->Type == ITEM_TIME_CLOCK) addNumber(lines, GetP(o, REL_CLOCK_LEFT, o), labels, 8);
+    if (o->Type == DB_ITEM_TIME_CLOCK) addNumber(lines, GetP(o, REL_CLOCK_LEFT, o), labels, 8);
     List *loot = prHooks.MakeLootList(object, prHooks.LootRelationID());
     if (!LIST_HEAD(loot)->succ) AddPresentTextLine(lines, nullptr, 0, labels, 3);
     RemoveList(loot);

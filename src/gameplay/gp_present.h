@@ -13,6 +13,7 @@ struct GC;
 constexpr uint32_t PRESENT_TEXT_MAX = 72; // value text of a line, NUL included
 constexpr uint32_t PRESENT_LINES = 5;     // lines the window shows
 constexpr uint32_t PRESENT_NO_LABEL = 0xFFFF;
+constexpr uint16_t PRESENT_PICT_FRAME = 5; // the frame over the object's picture
 
 enum : uint8_t {
     PRESENT_AS_TEXT = 1,

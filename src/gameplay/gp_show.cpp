@@ -9,7 +9,7 @@
 void ShowTime(uint32_t mode) {
     char time[GP_TIME_MAX];
     BuildTime(film ? film->Minute : 0, time);
-    gfxShow(25, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, mode, -1, -1); // the clock
+    gfxShow(GP_PICT_CLOCK, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, mode, -1, -1);
     gfxSetFont(u_gc, bubbleFont);
     gfxSetPens(u_gc, 254, 252, 255);
     gfxSetRect(280, 32);

@@ -75,7 +75,7 @@ void gfxInit() {
     gfxInitMemRastPort(&RefreshRPInMem, 320, 240);
     gfxInitMemRastPort(&ScratchRP, 320, 240);
     gfxInitMemRastPort(&BobRPInMem, 320, 240);
-    gfxInitMemRastPort(&LSRPInMem, 640, 256);
+    gfxInitMemRastPort(&LSRPInMem, GFX_LS_WIDTH, GFX_LS_HEIGHT);
 
     bubbleFont = gfxLoadFont("bubble.fnt", 4, 8, 32, 255, 320, 24);
     menuFont = gfxLoadFont("menu.fnt", 5, 9, 32, 255, 320, 36);

@@ -13,6 +13,15 @@ constexpr uint16_t SCREEN_WIDTH = 320;
 constexpr uint16_t SCREEN_HEIGHT = 240;
 constexpr uint16_t GFX_NO_COLL = 0xFFFF; // a raster port that holds no collection
 
+// The two collections of standard pictures, kept in StdRP0InMem and StdRP1InMem.
+constexpr uint16_t GFX_COLL_STD0 = 128;
+constexpr uint16_t GFX_COLL_STD1 = 129;
+
+// The landscape buffer of a building (LSRPInMem): its size is also the
+// stride every access to it walks by.
+constexpr uint16_t GFX_LS_WIDTH = 640;
+constexpr uint16_t GFX_LS_HEIGHT = 256;
+
 // 256 colours of red, green, blue, 8 bits each.
 typedef uint8_t Palette[768];
 
@@ -77,6 +86,13 @@ enum ShowFlags : uint32_t {
     GFX_SHOW_CLEAR = 0x08,
     GFX_SHOW_TRANSPARENT = 0x10,
     GFX_SHOW_OPAQUE = 0x20,
+};
+
+// The kinds of gfxChangeColors: up from black to a palette, or down from the
+// colours on screen to black.
+enum GfxFadeKind : uint32_t {
+    GFX_FADE_IN = 2,
+    GFX_FADE_OUT = 4,
 };
 
 enum GfxPrintFlags : uint32_t {

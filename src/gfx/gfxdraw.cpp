@@ -288,7 +288,7 @@ void gfxChangeColors(GC *gc, uint32_t steps, uint32_t kind, const uint8_t *palet
     int32_t n = steps ? int32_t(steps) : 1;
     int32_t step = 128 / n;
     Palette colors;
-    if (kind == 2) {
+    if (kind == GFX_FADE_IN) {
         if (palette)
             memcpy(colors, palette, sizeof(Palette));
         else
@@ -302,7 +302,7 @@ void gfxChangeColors(GC *gc, uint32_t steps, uint32_t kind, const uint8_t *palet
         gfxUpdateScreenRect(ax, ay, aw, ah);
         gfxWaitFadeTick();
         setRange(first, last, colors);
-    } else if (kind == 4) {
+    } else if (kind == GFX_FADE_OUT) {
         gfxGetPaletteFromReg(colors);
         for (int32_t i = n; i >= 0; i--) {
             gfxUpdateScreenRect(ax, ay, aw, ah);
@@ -323,5 +323,5 @@ void hxSetPermanentColors() {
         p[3 * (248 + i) + 2] = hxPermanentColors[i][2];
     }
     gfxSetColorRange(248, 254);
-    gfxChangeColors(nullptr, 0, 2, p);
+    gfxChangeColors(nullptr, 0, GFX_FADE_IN, p);
 }

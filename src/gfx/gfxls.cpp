@@ -1,13 +1,10 @@
-// The landscape buffer of a building (640 x 256) and its window on screen.
+// The landscape buffer of a building and its window on screen.
 #include <cstring>
 
 #include "gfx/bob.h"
 #include "gfx/gfx.h"
 
 int32_t ScrX, ScrY;
-
-constexpr uint16_t LS_WIDTH = 640;
-constexpr uint16_t LS_HEIGHT = 256;
 
 void gfxLSInit() {
     ScrX = ScrY = 0;
@@ -16,9 +13,9 @@ void gfxLSInit() {
 
 uint8_t gfxLSReadPixel(uint16_t x, uint16_t y) {
     if (!LSRPInMem.pixels) return 0;
-    if (x > LS_WIDTH - 1) x = LS_WIDTH - 1;
-    if (y > LS_HEIGHT - 1) y = LS_HEIGHT - 1;
-    return LSRPInMem.pixels[size_t(y) * LS_WIDTH + x];
+    if (x > GFX_LS_WIDTH - 1) x = GFX_LS_WIDTH - 1;
+    if (y > GFX_LS_HEIGHT - 1) y = GFX_LS_HEIGHT - 1;
+    return LSRPInMem.pixels[size_t(y) * GFX_LS_WIDTH + x];
 }
 
 void gfxLSRectFill(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint8_t color) {
@@ -32,12 +29,12 @@ void gfxLSRectFill(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint8_t c
         y1 = y2;
         y2 = t;
     }
-    if (x2 > LS_WIDTH - 1) x2 = LS_WIDTH - 1;
-    if (y2 > LS_HEIGHT - 1) y2 = LS_HEIGHT - 1;
+    if (x2 > GFX_LS_WIDTH - 1) x2 = GFX_LS_WIDTH - 1;
+    if (y2 > GFX_LS_HEIGHT - 1) y2 = GFX_LS_HEIGHT - 1;
     // A smaller corner outside the buffer would fill outside it: nothing then.
     if (!LSRPInMem.pixels || x1 > x2 || y1 > y2) return;
     for (uint32_t y = y1; y <= y2; y++)
-        memset(LSRPInMem.pixels + y * LS_WIDTH + x1, color, size_t(x2 - x1 + 1));
+        memset(LSRPInMem.pixels + y * GFX_LS_WIDTH + x1, color, size_t(x2 - x1 + 1));
 }
 
 static void lsPut(MemRastPort *src, uint16_t sx, uint16_t sy, uint16_t dx, uint16_t dy, uint16_t w,
@@ -69,7 +66,7 @@ void gfxLSPutSet(MemRastPort *src, uint16_t sx, uint16_t sy, uint16_t dx, uint16
 void gfxNCH4Refresh() {
     if (!u_gc) return;
     gfxScreenFreeze();
-    gfxBlit(u_gc, &LSRPInMem, uint16_t(ScrX), uint16_t(ScrY), 0, 0, LS_WIDTH, LS_HEIGHT, 0);
+    gfxBlit(u_gc, &LSRPInMem, uint16_t(ScrX), uint16_t(ScrY), 0, 0, GFX_LS_WIDTH, GFX_LS_HEIGHT, 0);
     BobDisplayLists(u_gc);
     gfxScreenThaw(u_gc, 0, 0, 320, 128);
 }
@@ -82,8 +79,8 @@ void gfxNCH4SetViewPort(int32_t x, int32_t y) {
 
 void gfxNCH4Scroll(int32_t dx, int32_t dy) {
     int32_t x = ScrX + dx, y = ScrY + dy;
-    ScrX = x < 0 ? 0 : (x > LS_WIDTH - 1 ? LS_WIDTH - 1 : x);
-    ScrY = y < 0 ? 0 : (y > LS_HEIGHT - 1 ? LS_HEIGHT - 1 : y);
+    ScrX = x < 0 ? 0 : (x > GFX_LS_WIDTH - 1 ? GFX_LS_WIDTH - 1 : x);
+    ScrY = y < 0 ? 0 : (y > GFX_LS_HEIGHT - 1 ? GFX_LS_HEIGHT - 1 : y);
     gfxNCH4Refresh();
 }
 

@@ -191,11 +191,11 @@ void gfxShow(uint16_t number, uint32_t flags, uint32_t steps, int32_t x, int32_t
     if (flags & GFX_SHOW_CLEAR) gfxClearArea(target);
     if (flags & GFX_SHOW_FADE_OUT) {
         gfxSetColorRange(c->firstColor, c->lastColor);
-        gfxChangeColors(nullptr, steps, 4, nullptr);
+        gfxChangeColors(nullptr, steps, GFX_FADE_OUT, nullptr);
     }
     if ((flags & GFX_SHOW_FADE_IN) && steps == 0) {
         gfxSetColorRange(c->firstColor, c->lastColor);
-        gfxChangeColors(nullptr, 0, 2, ScratchRP.palette);
+        gfxChangeColors(nullptr, 0, GFX_FADE_IN, ScratchRP.palette);
     }
     gfxScreenFreeze();
     // Coordinates are u16 here: a picture above its context wraps and clips to nothing.
@@ -206,7 +206,7 @@ void gfxShow(uint16_t number, uint32_t flags, uint32_t steps, int32_t x, int32_t
         gfxBlit(target, &ScratchRP, p->sourceX, p->sourceY, dx, dy, p->width, p->height, 0);
     if ((flags & GFX_SHOW_FADE_IN) && steps > 0) {
         gfxSetColorRange(c->firstColor, c->lastColor);
-        gfxChangeColors(nullptr, steps, 2, ScratchRP.palette);
+        gfxChangeColors(nullptr, steps, GFX_FADE_IN, ScratchRP.palette);
     }
     gfxScreenThaw(target, dx, dy, p->width, p->height);
     GfxBase.gc = nullptr;

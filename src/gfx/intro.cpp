@@ -182,7 +182,7 @@ void ShowIntro() {
         // Too short to hold the header of its first picture: nothing to play.
         if (size < 12) continue;
 
-        gfxChangeColors(nullptr, 20, 4, black);
+        gfxChangeColors(nullptr, 20, GFX_FADE_OUT, black);
         gfxClearArea(nullptr);
 
         // The first picture: the ILBM form at image offset 4.
@@ -201,14 +201,14 @@ void ShowIntro() {
 
         for (int32_t j = 0; j < IntroFiles[i].frames; j++) {
             if (introAborted()) {
-                gfxChangeColors(nullptr, 1, 4, nullptr);
+                gfxChangeColors(nullptr, 1, GFX_FADE_OUT, nullptr);
                 aborted = true;
                 break;
             }
             MemRastPort *shown = &ports[j & 1];
             gfxScreenFreeze();
             gfxBlit(&gc, shown, 0, 0, 0, 0, 320, 240, 0);
-            if (j == 0) gfxChangeColors(nullptr, 20, 2, ScratchRP.palette);
+            if (j == 0) gfxChangeColors(nullptr, 20, GFX_FADE_IN, ScratchRP.palette);
             gfxScreenThaw(&gc, 0, 0, 320, 240);
             for (uint32_t w = 0; w < IntroFiles[i].frameWaits; w++)
                 gfxWaitTOF();
@@ -225,7 +225,7 @@ void ShowIntro() {
             if (int32_t(i) == INTRO_MUSIC_FILE && j == INTRO_MUSIC_FRAME) sndPlaySound("title.bk");
             if (!more) break; // the file's data end here
         }
-        if (!aborted) gfxChangeColors(nullptr, 1, 4, nullptr);
+        if (!aborted) gfxChangeColors(nullptr, 1, GFX_FADE_OUT, nullptr);
     }
 
     gfxClearArea(nullptr);

@@ -210,10 +210,10 @@ void sndPrepareFX(const char *name) {
     uint32_t length = 0;
     uint8_t *file = static_cast<uint8_t *>(dskLoadSized(path, &length));
     constexpr uint32_t maxSamples = SND_BUFFER_SIZE / 2;
-    std::vector<int16_t> samples(maxSamples);
+    std::vector<int16_t, HXAllocator<int16_t>> samples(maxSamples);
     uint32_t count = sndConvertVOC(file, length, path, samples.data(), maxSamples);
     if (count > maxSamples) count = maxSamples;
-    std::vector<uint8_t> bytes(count * 2);
+    std::vector<uint8_t, HXAllocator<uint8_t>> bytes(count * 2);
     for (uint32_t i = 0; i < count; i++) {
         bytes[2 * i] = uint8_t(uint16_t(samples[i]) & 0xFF);
         bytes[2 * i + 1] = uint8_t(uint16_t(samples[i]) >> 8);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
+#include <vector>
 
 #include "base/base.h"
 #include "base/error.h"
@@ -14,10 +16,46 @@ TEST(Memory, TotalFollowsAllocAndFree) {
     int32_t before = memGetAllocatedMem();
     uint8_t *p = static_cast<uint8_t *>(HXAllocMem(100, 1));
     EXPECT_EQ(memGetAllocatedMem(), before + 100);
-    for (int i = 0; i < 100; i++) ASSERT_EQ(p[i], 0);
+    for (int i = 0; i < 100; i++)
+        ASSERT_EQ(p[i], 0);
     EXPECT_EQ(HXFreeMem(p, 100), before);
     EXPECT_EQ(HXFreeMem(nullptr, 100), 0);
     EXPECT_EQ(memGetAllocatedMem(), before);
+}
+
+// Containers of game data take the counted allocator: their blocks show in
+// the total while they live and leave it with them.
+TEST(Memory, ContainersGoThroughTheCounter) {
+    int32_t before = memGetAllocatedMem();
+    {
+        std::vector<uint32_t, HXAllocator<uint32_t>> v(1000);
+        EXPECT_EQ(memGetAllocatedMem(), before + 4000);
+        v.assign(3000, 7);
+        EXPECT_GE(memGetAllocatedMem(), before + 12000);
+        std::vector<uint32_t, HXAllocator<uint32_t>> copy = v;
+        EXPECT_GE(memGetAllocatedMem(), before + 24000);
+    }
+    EXPECT_EQ(memGetAllocatedMem(), before);
+}
+
+// A size the counter cannot hold is refused, never cut to a short block.
+TEST(Memory, SizesBeyondTheCounterAreOutOfMemory) {
+    EXPECT_EQ(memArraySize(3, 5), 15u);
+    EXPECT_EQ(memArraySize(0, SIZE_MAX), 0u);
+    EXPECT_EQ(memArraySize(0x1FFFFFFF, 4), 0x7FFFFFFCu);
+    auto outOfMemory = [](auto statement) {
+        EXPECT_EXIT(
+            {
+                errSetShutdownHook(nullptr);
+                dup2(2, 1);
+                statement();
+            },
+            testing::ExitedWithCode(255), "You don't have enough memory!");
+    };
+    outOfMemory([] { memArraySize(0x20000000, 4); });       // 2 GB
+    outOfMemory([] { memArraySize(SIZE_MAX / 2 + 1, 2); }); // wraps
+    outOfMemory([] { HXAllocMem(0x80000000u, 0); });
+    outOfMemory([] { std::vector<uint64_t, HXAllocator<uint64_t>>(0x10000000); });
 }
 
 TEST(Random, RangeAndDegenerateBounds) {
@@ -39,9 +77,11 @@ TEST(Random, RangeAndDegenerateBounds) {
 TEST(Random, SameSeedSameSequenceAndScriptedDraws) {
     rndSetSeed(42);
     uint32_t a[5];
-    for (auto &v : a) v = rndNext();
+    for (auto &v : a)
+        v = rndNext();
     rndSetSeed(42);
-    for (auto v : a) EXPECT_EQ(rndNext(), v);
+    for (auto v : a)
+        EXPECT_EQ(rndNext(), v);
     // The generator is ours: its first values are fixed on every machine.
     rndSetSeed(1);
     EXPECT_EQ(rndNext(), 135184u);

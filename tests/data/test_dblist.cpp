@@ -16,7 +16,7 @@ class DisplayLists : public DbTest {
         make<CarRecord>(5, Object_Car, "Van");
         make<ToolRecord>(9502, Object_Tool, "Pick");
         for (uint32_t n : {9501u, 5u, 9502u})
-            SetP(niko, 4, dbGetObject(n), NO_PARAMETER);
+            SetP(niko, REL_HAS, dbGetObject(n), NO_PARAMETER);
     }
     void TearDown() override {
         RemoveList(ObjectListPrivate);
@@ -42,7 +42,7 @@ using Strings = std::vector<std::string>;
 
 TEST_F(DisplayLists, FlagsAndTypeFilter) {
     SetObjectListAttr(OLF_NORMAL, Object_Tool);
-    AskAll(niko, 4, BuildObjectList);
+    AskAll(niko, REL_HAS, BuildObjectList);
     EXPECT_EQ(texts(ObjectList), (Strings{"Pick", "Axe"}));
     auto *first = reinterpret_cast<ObjectListNode *>(LIST_HEAD(ObjectList));
     EXPECT_EQ(first->nr, 9502u);
@@ -50,21 +50,21 @@ TEST_F(DisplayLists, FlagsAndTypeFilter) {
     EXPECT_EQ(first->data, dbGetObject(9502));
 
     SetObjectListAttr(OLF_NORMAL | OLF_INCLUDE_NAME, 0);
-    AskAll(niko, 4, BuildObjectList);
+    AskAll(niko, REL_HAS, BuildObjectList);
     EXPECT_EQ(texts(ObjectList), (Strings{"*Pick", "*Van", "*Axe"}));
 
     SetObjectListAttr(0, 0);
-    AskAll(niko, 4, BuildObjectList);
+    AskAll(niko, REL_HAS, BuildObjectList);
     EXPECT_EQ(texts(ObjectList), (Strings{"<none>", "<none>", "<none>"}));
     EXPECT_EQ(numbers(ObjectList), (std::vector<uint32_t>{9502, 5, 9501}));
 }
 
 TEST_F(DisplayLists, PrivateListOutlivesTheNextBuild) {
     List *mine = SetObjectListAttr(OLF_PRIVATE_LIST | OLF_NORMAL, Object_Car);
-    AskAll(niko, 4, BuildObjectList);
+    AskAll(niko, REL_HAS, BuildObjectList);
     EXPECT_EQ(mine, ObjectListPrivate);
     SetObjectListAttr(OLF_NORMAL, 0);
-    AskAll(niko, 4, BuildObjectList);
+    AskAll(niko, REL_HAS, BuildObjectList);
     EXPECT_EQ(texts(mine), (Strings{"Van"}));
     EXPECT_EQ(texts(ObjectList).size(), 3u);
 }
@@ -81,7 +81,7 @@ TEST_F(DisplayLists, SuffixesArePaddedToTheWidthAndBounded) {
     ObjectListSuccString = price;
     ObjectListWidth = 48;
     SetObjectListAttr(0x37, Object_Tool);
-    AskAll(niko, 4, BuildObjectList);
+    AskAll(niko, REL_HAS, BuildObjectList);
     ObjectListSuccString = nullptr;
     ObjectListWidth = 0;
     Strings t = texts(ObjectListPrivate);
@@ -108,7 +108,7 @@ TEST_F(DisplayLists, SuffixesArePaddedToTheWidthAndBounded) {
 
 TEST_F(DisplayLists, TextEntriesAndRemoval) {
     SetObjectListAttr(OLF_NORMAL, 0);
-    AskAll(niko, 4, BuildObjectList);
+    AskAll(niko, REL_HAS, BuildObjectList);
     ExpandObjectList(ObjectList, "No, thanks");
     EXPECT_EQ(texts(ObjectList), (Strings{"Pick", "Van", "Axe", "No, thanks"}));
     EXPECT_EQ(dbHasObjectNode(ObjectList, 5)->data, dbGetObject(5));

@@ -418,6 +418,79 @@ TEST_F(Objects, DoneTwiceAndInitAgain) {
     EXPECT_NE(make<SingleByteRecord>(1, Object_SingleByte), nullptr);
 }
 
+// The checked way to records: a record of another kind is never handed to
+// code that reads it as its own.
+class CheckedAccess : public DbTest {
+  protected:
+    // The least a game needs, each fixed object of its kind.
+    void makeFixed() {
+        dbDeleteAllObjects(0, 0);
+        make<StoryFlagsRecord>(getKey(Key_StoryFlags), Object_StoryFlags);
+        make<PlayerRecord>(getKey(Key_Player), Object_Player);
+        make<EvidenceRecord>(getKey(Key_Evidence), Object_Evidence);
+        make<LootSummaryRecord>(getKey(Key_LootSummary), Object_LootSummary);
+        make<PersonRecord>(DB_NIKO, Object_Person);
+    }
+};
+
+TEST_F(CheckedAccess, RecordsOfTheirKindMissingObjectsAndMixedWalks) {
+    auto *player = make<PlayerRecord>(21, Object_Player);
+    auto *flag = make<SingleByteRecord>(22, Object_SingleByte);
+    EXPECT_EQ(dbGet<PlayerRecord>(21), player);
+    EXPECT_EQ(dbGet<PlayerRecord>(99), nullptr);
+    EXPECT_EQ(dbAs<PlayerRecord>(player), player);
+    EXPECT_EQ(dbAs<PlayerRecord>(nullptr), nullptr);
+    // A walk over mixed kinds picks its own without stopping.
+    EXPECT_EQ(dbIf<PlayerRecord>(flag), nullptr);
+    EXPECT_EQ(dbIf<SingleByteRecord>(flag), flag);
+    EXPECT_EQ(dbIs<SingleByteRecord>(22), flag);
+    EXPECT_EQ(dbIs<PlayerRecord>(22), nullptr);
+    EXPECT_EQ(dbIs<PlayerRecord>(99), nullptr);
+}
+
+TEST_F(CheckedAccess, ARecordOfAnotherKindStopsTheGame) {
+    make<SingleByteRecord>(21, Object_SingleByte);
+    const char *message = "ERROR: Module Data: Object 21 is of kind SingleByteRecord \\(9908\\), "
+                          "not PlayerRecord \\(9901\\)";
+    EXPECT_EXIT(dbGet<PlayerRecord>(21), testing::ExitedWithCode(20), message);
+    EXPECT_EXIT(dbAs<PlayerRecord>(dbGetObject(21)), testing::ExitedWithCode(20), message);
+}
+
+TEST_F(CheckedAccess, FixedObjectsMissingOrOfAnotherKindStopTheLoad) {
+    makeFixed();
+    dbCheckFixedObjects(); // passes
+    struct Case {
+        ObjectNumber nr;
+        ObjectTypeId type; // 0: the object is missing
+        const char *message;
+    } cases[] = {
+        {21, 0, "Object 21 \\(PlayerRecord\\) is missing"},
+        {21, Object_SingleByte,
+         "Object 21 is of kind SingleByteRecord \\(9908\\), not PlayerRecord"},
+        {DB_NIKO, 0, "Object 9801 \\(PersonRecord\\) is missing"},
+        {DB_NIKO, Object_Player,
+         "Object 9801 is of kind PlayerRecord \\(9901\\), not PersonRecord"},
+        // Those a game may lack still have their kinds: a fence's place, an
+        // ability, the car dealer.
+        {129, Object_Person, "Object 129 is of kind PersonRecord \\(9900\\), not LocationRecord"},
+        {146, Object_Item, "Object 146 is of kind ItemRecord \\(9905\\), not AbilityRecord"},
+        {DB_CAR_DEALER, Object_Car,
+         "Object 9832 is of kind CarRecord \\(9902\\), not PersonRecord"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.nr);
+        makeFixed();
+        dbDeleteAllObjects(c.nr - 1, 1);
+        if (c.type) dbCreateObject(c.nr, c.type, dbMemSizeOfType(c.type), nullptr, 0);
+        EXPECT_EXIT(dbCheckFixedObjects(), testing::ExitedWithCode(20), c.message);
+    }
+    // The expert add-on edition checks its own numbers.
+    makeFixed();
+    setup.addOn = 1;
+    EXPECT_EXIT(dbCheckFixedObjects(), testing::ExitedWithCode(20),
+                "Object 28 \\(StoryFlagsRecord\\) is missing");
+}
+
 // Bad files: the game stops with its messages, and never reads past a record.
 class BadObjectFiles : public DbTest {};
 

@@ -60,15 +60,15 @@ TEST_F(BurglaryRules, LoudnessAgainstTheBuildingAndTheMicrophones) {
 
 TEST_F(BurglaryRules, WalkingAndToolNoise) {
     EXPECT_EQ(hxGetWalkLoudness(), 20u);
-    link(DB_NIKO, 4, 9507);
+    link(DB_NIKO, REL_HAS, DB_TOOL_QUIET_STEP);
     EXPECT_EQ(hxGetWalkLoudness(), 10u);
 
     attrs(9802, {{6, 55}, {10, 200}});
     EXPECT_EQ(hxGetToolLoudness(9802, 9502, ITEM), 0u) << "no relation-13 pair";
-    link(ITEM, 13, 9502, 100);
+    link(ITEM, REL_TOOL_NOISE, 9502, 100);
     // 100 +5% (factor 200, 10%) = 105, +2% (factor 200, 5%) = 107.
     EXPECT_EQ(hxGetToolLoudness(9802, 9502, ITEM), 107u);
-    link(ITEM, 13, 9502, 250);
+    link(ITEM, REL_TOOL_NOISE, 9502, 250);
     attrs(9802, {{6, 0}, {10, 255}});
     EXPECT_EQ(hxGetToolLoudness(9802, 9502, ITEM), 255u);
 }
@@ -140,27 +140,27 @@ TEST_F(BurglaryRules, TouchArmedAndPowerLoss) {
 
 TEST_F(BurglaryRules, TimeClocksCountDownAndStayRunOut) {
     lsObject(600400);
-    link(BUILDING, 1, 600400, 3);
-    link(600400, 2, 600400, 3);
+    link(BUILDING, REL_CLOCK_PERIOD, 600400, 3);
+    link(600400, REL_CLOCK_LEFT, 600400, 3);
     EXPECT_FALSE(hxCheckTimeClocks(BUILDING));
-    EXPECT_EQ(param(600400, 2, 600400), 2u);
+    EXPECT_EQ(param(600400, REL_CLOCK_LEFT, 600400), 2u);
     EXPECT_FALSE(hxCheckTimeClocks(BUILDING));
-    EXPECT_EQ(param(600400, 2, 600400), 1u);
+    EXPECT_EQ(param(600400, REL_CLOCK_LEFT, 600400), 1u);
     EXPECT_TRUE(hxCheckTimeClocks(BUILDING));
     EXPECT_TRUE(hxCheckTimeClocks(BUILDING));
-    EXPECT_EQ(param(600400, 2, 600400), 1u);
+    EXPECT_EQ(param(600400, REL_CLOCK_LEFT, 600400), 1u);
     hxRefreshTimeClock(BUILDING, 600400);
-    EXPECT_EQ(param(600400, 2, 600400), 3u);
+    EXPECT_EQ(param(600400, REL_CLOCK_LEFT, 600400), 3u);
     EXPECT_FALSE(hxCheckTimeClocks(BUILDING));
 
     // A run-out clock does not keep the others from stepping.
     lsObject(600401);
-    link(BUILDING, 1, 600401, 9);
-    link(600401, 2, 600401, 5);
+    link(BUILDING, REL_CLOCK_PERIOD, 600401, 9);
+    link(600401, REL_CLOCK_LEFT, 600401, 5);
     hxCheckTimeClocks(BUILDING);
-    EXPECT_EQ(param(600400, 2, 600400), 1u);
+    EXPECT_EQ(param(600400, REL_CLOCK_LEFT, 600400), 1u);
     EXPECT_TRUE(hxCheckTimeClocks(BUILDING));
-    EXPECT_EQ(param(600401, 2, 600401), 3u);
+    EXPECT_EQ(param(600401, REL_CLOCK_LEFT, 600401), 3u);
 }
 
 // ---------------------------------------------------------------------------
@@ -283,7 +283,7 @@ TEST_F(GuardSight, AGuardSeesABurglarInViewInTheSameAreaAndRoom) {
 TEST_F(GuardSight, AGuardWithinReachIsListedByName) {
     hxRuleHooks.GetCurrBuildingID = []() -> uint32_t { return BUILDING; };
     make<GuardRecord>(509100, Object_Guard, "Guard");
-    link(BUILDING, 500003, 509100, 500050);
+    link(BUILDING, REL_BUILDING_GUARDS, 509100, 500050);
     struct Case {
         uint16_t gx, gy; // the guard
         uint16_t x, y;   // the rectangle, 14 x 14
@@ -325,7 +325,7 @@ TEST_F(GuardSight, AGuardWithinReachIsListedByName) {
 
 TEST_F(BurglaryRules, DangerHurtsOnlyOnALowDrawAndAOne) {
     PersonRecord *p = attrs(9802, {{0, 200}, {4, 128}, {6, 128}, {10, 128}});
-    link(ITEM, 12, 9502, 100); // the neutral factors leave the danger at 100
+    link(ITEM, REL_TOOL_DANGER, 9502, 100); // the neutral factors leave the danger at 100
 
     draws.push({100 - 40}); // 100 >= 100: safe, one draw
     EXPECT_EQ(hxGetDanger(9802, 9502, ITEM), 0u);
@@ -343,13 +343,13 @@ TEST_F(BurglaryRules, DangerHurtsOnlyOnALowDrawAndAOne) {
     // Skilled, calm and careful: 60 -30% = 42, -10% = 38, +5% = 39, below
     // every draw of 40..254.
     attrs(9802, {{4, 255}, {6, 255}, {10, 255}});
-    link(ITEM, 12, 9502, 60);
+    link(ITEM, REL_TOOL_DANGER, 9502, 60);
     draws.push({0});
     EXPECT_EQ(hxGetDanger(9802, 9502, ITEM), 0u);
 
     // 150 +17% (a6 55) = 175, +5% (a4 55) = 183, +2% (a10 200) = 186.
     attrs(9802, {{0, 200}, {4, 55}, {6, 55}, {10, 200}});
-    link(ITEM, 12, 9502, 150);
+    link(ITEM, REL_TOOL_DANGER, 9502, 150);
     draws.push({185 - 40, 1});
     EXPECT_EQ(hxGetDanger(9802, 9502, ITEM), 186u);
     EXPECT_EQ(p->Attr[0], 0) << "clamped at 0";
@@ -363,7 +363,7 @@ TEST_F(BurglaryRules, LookOutWarnings) {
     EXPECT_FALSE(hxWatchDogWarning(9802)) << "without the ability, and without a draw";
     EXPECT_FALSE(hxWrongWatchDogWarning(9802));
 
-    ability(9802, 25, 100);
+    ability(9802, Key_Watchdog, 100);
     draws.push({30, 30, 39, 1});
     EXPECT_TRUE(hxWatchDogWarning(9802));
     draws.push({30, 30, 40});
@@ -372,14 +372,14 @@ TEST_F(BurglaryRules, LookOutWarnings) {
     EXPECT_FALSE(hxWatchDogWarning(9802));
     EXPECT_EQ(draws.left(), 0u);
 
-    ability(9802, 25, 10);
+    ability(9802, Key_Watchdog, 10);
     draws.push({11, 1});
     EXPECT_TRUE(hxWrongWatchDogWarning(9802));
     draws.push({10});
     EXPECT_FALSE(hxWrongWatchDogWarning(9802));
     draws.push({11, 2});
     EXPECT_FALSE(hxWrongWatchDogWarning(9802));
-    ability(9802, 25, 0);
+    ability(9802, Key_Watchdog, 0);
     EXPECT_FALSE(hxWrongWatchDogWarning(9802)) << "level 0: no draw from an empty range";
     EXPECT_EQ(draws.left(), 0u);
 }
@@ -388,15 +388,15 @@ TEST_F(BurglaryRules, FightsCompareTheLevelUnsigned) {
     PersonRecord *p = attrs(9802, {{0, 200}});
     b->GuardStrength = 100;
     EXPECT_EQ(hxKillTheGuard(9802, BUILDING), 1u) << "no fighting ability: 0xFFFFFFFF wins";
-    ability(9802, 26, 100);
+    ability(9802, Key_Fighting, 100);
     EXPECT_EQ(hxKillTheGuard(9802, BUILDING), 1u);
     EXPECT_EQ(p->Attr[0], 200);
-    ability(9802, 26, 99);
+    ability(9802, Key_Fighting, 99);
     EXPECT_EQ(hxKillTheGuard(9802, BUILDING), 0u);
     EXPECT_EQ(p->Attr[0], 20) << "a loss of 90 percent";
     EXPECT_EQ(p->OldAttr0, 200);
 
-    ability(9802, 26, 0);
+    ability(9802, Key_Fighting, 0);
     b->GuardStrength = 0;
     EXPECT_EQ(hxKillTheGuard(9802, BUILDING), 1u);
     b->GuardStrength = 1;
@@ -432,7 +432,7 @@ class WorkingTime : public BurglaryRules {
     void SetUp() override {
         BurglaryRules::SetUp();
         attrs(9802, {{2, 100}, {3, 55}, {4, 155}, {6, 205}, {10, 100}});
-        ability(9802, 21, 200);
+        ability(9802, Key_ToolAbility1, 200);
         b->Exactlyness = 200;
     }
 };
@@ -460,7 +460,7 @@ TEST_F(WorkingTime, ByToolGroup) {
     };
     for (const Case &c : cases) {
         make<ItemRecord>(c.item, Object_Item);
-        link(c.item, 11, c.tool, c.base);
+        link(c.item, REL_TOOL_WORKS, c.tool, c.base);
         EXPECT_EQ(hxGuyUsesTool(9802, b, c.tool, c.item), c.seconds) << c.tool << " on " << c.item;
     }
 }
@@ -472,21 +472,21 @@ TEST_F(WorkingTime, Edges) {
     // unknown building: 100 +9% +9% = 118, +0, +35 = 153, +18% = 180, +9% = 196.
     attrs(9803, {{3, 0}, {6, 0}, {10, 255}});
     b->Exactlyness = 0;
-    link(ITEM, 11, 9510, 100);
+    link(ITEM, REL_TOOL_WORKS, 9510, 100);
     make<ItemRecord>(9211, Object_Item);
-    link(9211, 11, 9510, 100);
+    link(9211, REL_TOOL_WORKS, 9510, 100);
     EXPECT_EQ(hxGuyUsesTool(9803, b, 9510, 9211), 196u);
 
     // The fastest person still needs the base time: 200 ... 198 -> 200.
     attrs(9804, {{3, 255}, {6, 255}, {10, 0}});
-    ability(9804, 21, 255);
+    ability(9804, Key_ToolAbility1, 255);
     b->Exactlyness = 255;
-    link(ITEM, 11, 9502, 200);
+    link(ITEM, REL_TOOL_WORKS, 9502, 200);
     EXPECT_EQ(hxGuyUsesTool(9804, b, 9502, ITEM), 200u);
 }
 
 TEST_F(WorkingTime, InThePlayerAnUnskilledHandSometimesGetsFaster) {
-    link(ITEM, 11, 9502, 100); // 116 seconds, level 200
+    link(ITEM, REL_TOOL_WORKS, 9502, 100); // 116 seconds, level 200
     draws.push({201, 1});
     // 116 with factor 100 at 10%: -2%, 114; the plan's 50 is shorter.
     EXPECT_EQ(hxGuyUsesToolInPlayer(9802, b, 9502, ITEM, 50), 114u);
@@ -497,12 +497,12 @@ TEST_F(WorkingTime, InThePlayerAnUnskilledHandSometimesGetsFaster) {
     draws.push({201, 0});
     EXPECT_EQ(hxGuyUsesToolInPlayer(9802, b, 9502, ITEM, 0), 116u);
 
-    ability(9802, 21, 15); // f / 20 = 0: no second draw
+    ability(9802, Key_ToolAbility1, 15); // f / 20 = 0: no second draw
     draws.push({100});
     uint32_t planned = hxGuyUsesTool(9802, b, 9502, ITEM);
     EXPECT_EQ(hxGuyUsesToolInPlayer(9802, b, 9502, ITEM, 0), planned);
 
-    link(ITEM, 11, 9501, 40); // no fighting ability: 0xFFFFFFFF is never below a draw
+    link(ITEM, REL_TOOL_WORKS, 9501, 40); // no fighting ability: 0xFFFFFFFF is never below a draw
     draws.push({229});
     EXPECT_EQ(hxGuyUsesToolInPlayer(9802, b, 9501, ITEM, 0), hxGuyUsesTool(9802, b, 9501, ITEM));
     EXPECT_EQ(draws.left(), 0u);

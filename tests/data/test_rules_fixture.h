@@ -91,7 +91,7 @@ class RulesWorld : public testing::Test {
     }
     // A person with the given attributes 0.. (the rest 0).
     PersonRecord *person(uint32_t nr, std::initializer_list<uint8_t> attrs) {
-        PersonRecord *p = static_cast<PersonRecord *>(dbGetObject(nr));
+        PersonRecord *p = dbGet<PersonRecord>(nr);
         if (!p) p = make<PersonRecord>(nr, Object_Person);
         int i = 0;
         for (uint8_t a : attrs)
@@ -112,7 +112,9 @@ class RulesWorld : public testing::Test {
     uint32_t param(uint32_t left, uint32_t id, uint32_t right) {
         return GetP(dbGetObject(left), id, dbGetObject(right));
     }
-    void ability(uint32_t nr, uint32_t key, uint32_t level) { link(nr, 4, abilityOf(key), level); }
+    void ability(uint32_t nr, uint32_t key, uint32_t level) {
+        link(nr, REL_HAS, abilityOf(key), level);
+    }
     void ensure(uint32_t nr, uint32_t type) {
         if (!dbGetObject(nr)) dbCreateObject(nr, type, dbMemSizeOfType(type), nullptr, 0);
     }

@@ -172,8 +172,8 @@ class Shares : public TeamRules {
     void SetUp() override {
         TeamRules::SetUp();
         // Niko weighs 200: driver 99 + 1, key 21 100.
-        ability(DB_NIKO, 20, 99);
-        ability(DB_NIKO, 21, 100);
+        ability(DB_NIKO, Key_Driving, 99);
+        ability(DB_NIKO, Key_ToolAbility1, 100);
         AddRelation(8);
     }
     // A neutral person (attributes 7 and 9 at 128) of the given weight,
@@ -181,8 +181,8 @@ class Shares : public TeamRules {
     PersonRecord *accomplice(uint32_t nr, uint32_t weight) {
         PersonRecord *p = attrs(nr, {{7, 128}, {9, 128}});
         uint32_t rest = weight - 1;
-        ability(nr, 22, std::min<uint32_t>(rest, 255));
-        if (rest > 255) ability(nr, 23, rest - 255);
+        ability(nr, Key_ToolAbility2, std::min<uint32_t>(rest, 255));
+        if (rest > 255) ability(nr, Key_ToolAbility3, rest - 255);
         return p;
     }
 };
@@ -214,20 +214,20 @@ TEST_F(Shares, AnOfferForATeamOfNobodyIsTheOfferOfOne) {
 
 TEST_F(Shares, NikosPart) {
     EXPECT_EQ(hxCalcNikosPart(), 100u) << "nobody linked";
-    link(DB_NIKO, 8, DB_NIKO);
+    link(DB_NIKO, REL_TEAM, DB_NIKO);
     EXPECT_EQ(hxCalcNikosPart(), 100u) << "Niko alone";
 
     // With four in the team: 148 * 25 / 92 = 40, 129 -> 35, 111 -> 30.
     accomplice(9802, 296);
     accomplice(9803, 258);
     accomplice(9804, 222);
-    link(DB_NIKO, 8, 9802);
-    link(DB_NIKO, 8, 9803);
-    link(DB_NIKO, 8, 9804);
+    link(DB_NIKO, REL_TEAM, 9802);
+    link(DB_NIKO, REL_TEAM, 9803);
+    link(DB_NIKO, REL_TEAM, 9804);
     EXPECT_EQ(hxCalcNikosPart(), 1u) << "40 + 35 + 30 leave nothing";
 
-    UnSet(dbGetObject(DB_NIKO), 8, dbGetObject(9802));
-    UnSet(dbGetObject(DB_NIKO), 8, dbGetObject(9803));
+    UnSet(dbGetObject(DB_NIKO), REL_TEAM, dbGetObject(9802));
+    UnSet(dbGetObject(DB_NIKO), REL_TEAM, dbGetObject(9803));
     EXPECT_EQ(hxCalcNikosPart(), 40u) << "a team of two: 111 * 50 / 92 = 60";
 }
 
@@ -237,24 +237,27 @@ TEST_F(Shares, NikosPart) {
 TEST_F(TeamRules, Learning) {
     PersonRecord *p = attrs(9802, {{0, 15}, {7, 200}, {10, 100}});
     p->OldAttr0 = 150;
-    ability(9802, 21, 100);
-    ability(9802, 22, 200);
-    ability(9802, 23, 250);
-    ability(9802, 24, 3);
-    link(9802, 17, abilityOf(21), 2);
-    link(9802, 17, abilityOf(24), 0);
+    ability(9802, Key_ToolAbility1, 100);
+    ability(9802, Key_ToolAbility2, 200);
+    ability(9802, Key_ToolAbility3, 250);
+    ability(9802, Key_ToolAbility4, 3);
+    link(9802, REL_LEARNING, abilityOf(Key_ToolAbility1), 2);
+    link(9802, REL_LEARNING, abilityOf(Key_ToolAbility4), 0);
     make<LocationRecord>(60, Object_Location);
-    link(9802, 4, 60);
+    link(9802, REL_HAS, 60);
 
     draws.push({5 - 4, 8 - 8, 9 - 8});
     hxPersonLearns(9802);
-    EXPECT_EQ(param(9802, 4, abilityOf(21)), 115u) << "marker 2: step 15";
-    EXPECT_EQ(param(9802, 4, abilityOf(22)), 220u) << "a tenth, 20, beats the step 10";
-    EXPECT_EQ(param(9802, 4, abilityOf(23)), 255u);
-    EXPECT_EQ(param(9802, 4, abilityOf(24)), 10u) << "marker 0: step 7";
-    EXPECT_FALSE(AskP(dbGetObject(9802), 17, dbGetObject(abilityOf(21)), NO_PARAMETER, 0));
-    EXPECT_FALSE(AskP(dbGetObject(9802), 17, dbGetObject(abilityOf(24)), NO_PARAMETER, 0));
-    EXPECT_EQ(param(9802, 4, 60), NO_PARAMETER) << "only abilities learn";
+    EXPECT_EQ(param(9802, REL_HAS, abilityOf(Key_ToolAbility1)), 115u) << "marker 2: step 15";
+    EXPECT_EQ(param(9802, REL_HAS, abilityOf(Key_ToolAbility2)), 220u)
+        << "a tenth, 20, beats the step 10";
+    EXPECT_EQ(param(9802, REL_HAS, abilityOf(Key_ToolAbility3)), 255u);
+    EXPECT_EQ(param(9802, REL_HAS, abilityOf(Key_ToolAbility4)), 10u) << "marker 0: step 7";
+    EXPECT_FALSE(AskP(dbGetObject(9802), REL_LEARNING, dbGetObject(abilityOf(Key_ToolAbility1)),
+                      NO_PARAMETER, 0));
+    EXPECT_FALSE(AskP(dbGetObject(9802), REL_LEARNING, dbGetObject(abilityOf(Key_ToolAbility4)),
+                      NO_PARAMETER, 0));
+    EXPECT_EQ(param(9802, REL_HAS, 60), NO_PARAMETER) << "only abilities learn";
     EXPECT_EQ(p->Attr[0], 150) << "healed";
     EXPECT_EQ(p->Attr[10], 84) << "100 - 100 / 6";
     EXPECT_EQ(p->Attr[7], 240) << "200 / 9 = 22 > 20, then 200 / 10 = 20 percent";
@@ -283,7 +286,7 @@ TEST_F(TeamRules, Trails) {
     for (const Case &c : cases)
         EXPECT_EQ(hxGetTrail(p, c.kind), c.trail) << "kind " << c.kind;
 
-    link(DB_NIKO, 4, 9506);
+    link(DB_NIKO, REL_HAS, DB_TOOL_NO_TRAIL);
     EXPECT_EQ(hxGetTrail(p, 2), 51u) << "without the 50 percent";
     p->Attr[10] = 0;
     EXPECT_EQ(hxGetTrail(p, 0), 41u) << "calm: 50 -18% (factor 0, 18 percent)";
@@ -406,7 +409,7 @@ TEST_F(TeamRules, BuildingEstimate) {
 }
 
 TEST_F(TeamRules, CarDealersOffer) {
-    PersonRecord *dealer = person(9832, {});
+    PersonRecord *dealer = person(DB_CAR_DEALER, {});
     struct Case {
         uint32_t value;
         uint8_t state, attr7;

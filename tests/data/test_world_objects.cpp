@@ -43,38 +43,42 @@ TEST_F(WorldObjects, FixedObjectsHaveTheirKindsAndNames) {
     EXPECT_EQ(setup.addOn, 0);
     EXPECT_NE(dbIsObject(getKey(Key_StoryFlags), Object_StoryFlags), nullptr);
     EXPECT_NE(dbIsObject(getKey(Key_Player), Object_Player), nullptr);
-    for (uint32_t k : {2u, 3u, 4u})
+    for (uint32_t k : {Key_AtLarge, Key_Arrested, Key_Escaped})
         EXPECT_NE(dbGetObject(getKey(k)), nullptr) << k;
     EXPECT_NE(dbIsObject(getKey(Key_Evidence), Object_Evidence), nullptr);
     EXPECT_NE(dbIsObject(getKey(Key_LootSummary), Object_LootSummary), nullptr);
-    for (uint32_t k = 8; k < 20; k++)
+    for (uint32_t k = Key_MaloyaHaunt; k <= Key_PrisonPlace; k++)
         EXPECT_NE(dbIsObject(getKey(k), Object_Location), nullptr) << k;
-    for (uint32_t k = 20; k < 27; k++)
+    for (uint32_t k = Key_Ability0; k < TROUBLE_KEY_COUNT; k++)
         EXPECT_NE(dbIsObject(getKey(k), Object_Ability), nullptr) << k;
-    for (uint32_t p : {9801u, 9814u, 9820u, 9822u, 9823u, 9824u, 9825u, 9832u, 9843u, 9844u, 9845u})
+    for (uint32_t p : {DB_NIKO, DB_FENCE_MALOYA, DB_FENCE_PARKER, DB_POLICE_OFFICER_1,
+                       DB_POLICE_OFFICER_2, DB_TOOL_SELLER, DB_FENCE_RUDGE, DB_CAR_DEALER,
+                       DB_RESIDENT_2, DB_RECEPTIONIST, DB_RESIDENT_1})
         EXPECT_NE(dbIsObject(p, Object_Person), nullptr) << p;
-    for (uint32_t bag = 9701; bag <= 9708; bag++)
+    dbCheckFixedObjects(); // and the check of a new game passes
+    for (uint32_t bag = DB_FIRST_BAG; bag <= DB_LAST_BAG; bag++)
         EXPECT_NE(dbIsObject(bag, Object_LSObject), nullptr) << bag;
 
     // Names follow load order across both files.
     EXPECT_EQ(name(1), "Marlow Six");
     EXPECT_EQ(name(DB_NIKO), "Niko");
-    EXPECT_EQ(name(getKey(26)), "Fighting");
+    EXPECT_EQ(name(getKey(Key_Fighting)), "Fighting");
     EXPECT_EQ(name(509001), "Brandt Jewellers");
     EXPECT_EQ(name(509023), "Guard");
 }
 
 TEST_F(WorldObjects, PlacesAndTradesAreLinked) {
     void *niko = dbGetObject(DB_NIKO);
-    void *dealer = dbGetObject(9832);
-    void *carLot = dbGetObject(getKey(10));
-    EXPECT_TRUE(AskP(dealer, 4, carLot, NO_PARAMETER, 0));
-    EXPECT_TRUE(AskP(carLot, 4, dealer, NO_PARAMETER, 0));
+    void *dealer = dbGetObject(DB_CAR_DEALER);
+    void *carLot = dbGetObject(getKey(Key_CarLot));
+    EXPECT_TRUE(AskP(dealer, REL_HAS, carLot, NO_PARAMETER, 0));
+    EXPECT_TRUE(AskP(carLot, REL_HAS, dealer, NO_PARAMETER, 0));
     SetObjectListAttr(OLF_NORMAL, Object_Car);
-    AskAll(dealer, 4, BuildObjectList);
+    AskAll(dealer, REL_HAS, BuildObjectList);
     EXPECT_EQ(GetNrOfNodes(ObjectList), 4u);
-    EXPECT_EQ(GetP(niko, 4, dbGetObject(getKey(20))), 150u);
-    EXPECT_TRUE(AskP(dbGetObject(509002), 500003, dbGetObject(509023), 509012, CMP_EQUAL));
+    EXPECT_EQ(GetP(niko, REL_HAS, dbGetObject(getKey(Key_Driving))), 150u);
+    EXPECT_TRUE(
+        AskP(dbGetObject(509002), REL_BUILDING_GUARDS, dbGetObject(509023), 509012, CMP_EQUAL));
 }
 
 TEST_F(WorldObjects, SavingTheNewGameGivesTheSameFiles) {

@@ -47,7 +47,7 @@ class GameTest : public DialogTest {
         ASSERT_NE(film->CurrentScene, nullptr);
         film->CurrentLocation = film->CurrentScene->Location;
     }
-    PlayerRecord *player() { return static_cast<PlayerRecord *>(dbGetObject(getKey(Key_Player))); }
+    PlayerRecord *player() { return dbGet<PlayerRecord>(getKey(Key_Player)); }
 
     TempDir copy;
     std::string world = copy / "world";

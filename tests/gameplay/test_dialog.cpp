@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr uint32_t HARRY = 9802, MABEL = 9803, OTTO = 9804, SID = 9805, MORLEY = 9814, JONAS = 9844;
+constexpr uint32_t HARRY = 9802, MABEL = 9803, OTTO = 9804, SID = 9805, MORLEY = DB_FENCE_MALOYA,
+                   JONAS = DB_RECEPTIONIST;
 
 struct Found {
     std::string word;
@@ -79,7 +80,7 @@ class SayTest : public DialogTest {
         film = nullptr;
         DialogTest::TearDown();
     }
-    PersonRecord *person(uint32_t nr) { return static_cast<PersonRecord *>(dbGetObject(nr)); }
+    PersonRecord *person(uint32_t nr) { return dbGet<PersonRecord>(nr); }
     void *niko() { return dbGetObject(DB_NIKO); }
     // The lines of a talk key as they are shown.
     std::vector<std::string> shown(TextId text, const char *k) {
@@ -143,7 +144,7 @@ TEST_F(SayTest, KeepingThePortraitShowsThePlayersOwn) {
 
 TEST_F(SayTest, KeywordsAreAskedByTalkLevel) {
     PersonRecord *harry = person(HARRY);
-    UnSet(niko(), 5, harry);
+    UnSet(niko(), REL_KNOWS, harry);
     harry->Attr[7] = 40;
     uint8_t nikoTalks = person(DB_NIKO)->Attr[8];
     rndSetSeed(5);
@@ -174,7 +175,7 @@ TEST_F(SayTest, KeywordsAreAskedByTalkLevel) {
 
     EXPECT_EQ(harry->Attr[7], 50);
     EXPECT_EQ(person(DB_NIKO)->Attr[8], nikoTalks + 5);
-    EXPECT_TRUE(AskP(niko(), 5, harry, NO_PARAMETER, 0));
+    EXPECT_TRUE(AskP(niko(), REL_KNOWS, harry, NO_PARAMETER, 0));
 }
 
 TEST_F(SayTest, AcquaintanceChoosesTheKey) {
@@ -196,16 +197,16 @@ TEST_F(SayTest, AcquaintanceChoosesTheKey) {
     for (const Case &c : cases) {
         PersonRecord *p = person(c.person);
         if (c.known)
-            SetP(niko(), 5, p, NO_PARAMETER);
+            SetP(niko(), REL_KNOWS, p, NO_PARAMETER);
         else
-            UnSet(niko(), 5, p);
+            UnSet(niko(), REL_KNOWS, p);
         shots.clear();
         play({key(PlatKeyReturn)});
         play(farewell);
         DynamicTalk(DB_NIKO, c.person, c.mode);
         ASSERT_FALSE(shots.empty());
         expectBubble(shots[0], shown(c.text, c.key), 0, 0);
-        EXPECT_TRUE(AskP(niko(), 5, p, NO_PARAMETER, 0)) << c.key;
+        EXPECT_TRUE(AskP(niko(), REL_KNOWS, p, NO_PARAMETER, 0)) << c.key;
     }
 }
 
@@ -238,7 +239,7 @@ TEST_F(SayTest, AJobOfferTakesThePersonOnAtTheShareHeAsks) {
     PersonRecord *harry = person(HARRY);
     harry->Known = 0x01;
     harry->Attr[7] = 0;
-    auto *player = static_cast<PlayerRecord *>(dbGetObject(getKey(Key_Player)));
+    auto *player = dbGet<PlayerRecord>(getKey(Key_Player));
     uint8_t offers = player->JobOffers, nikoTalks = person(DB_NIKO)->Attr[8];
     uint32_t share = hxGetPersOffer(harry, 3);
     char answer[TXT_LINE_MAX];
@@ -258,8 +259,8 @@ TEST_F(SayTest, AJobOfferTakesThePersonOnAtTheShareHeAsks) {
     expectBubble(shots[5], keyLines(TXT_REPLIES, "NEW_THEEF"), 0, 0);
     // He is in the gang, and the offer is no longer a question.
     expectBubble(shots[6], {entry(TXT_REPLIES, "Bye_says_Niko", 0)}, 0, 0);
-    EXPECT_TRUE(AskP(niko(), 7, harry, NO_PARAMETER, 0));
-    EXPECT_TRUE(AskP(niko(), 4, harry, NO_PARAMETER, 0));
+    EXPECT_TRUE(AskP(niko(), REL_GANG, harry, NO_PARAMETER, 0));
+    EXPECT_TRUE(AskP(niko(), REL_HAS, harry, NO_PARAMETER, 0));
     EXPECT_EQ(harry->Known, 0u);
     EXPECT_EQ(player->JobOffers, offers + 1);
     EXPECT_EQ(person(DB_NIKO)->Attr[8], nikoTalks + 15);
@@ -278,7 +279,7 @@ TEST_F(SayTest, ACancelledTeamSizeEndsTheOffer) {
     expectBubble(shots[3],
                  {entry(TXT_REPLIES, "STD_QUEST", 0), entry(TXT_REPLIES, "Bye_says_Niko", 0)}, 0,
                  0);
-    EXPECT_FALSE(AskP(niko(), 7, harry, NO_PARAMETER, 0));
+    EXPECT_FALSE(AskP(niko(), REL_GANG, harry, NO_PARAMETER, 0));
     EXPECT_EQ(harry->Attr[7], 0);
     EXPECT_EQ(harry->Known, 1u);
 }
@@ -293,7 +294,7 @@ TEST_F(SayTest, ARefusedOfferCostsTrust) {
     ASSERT_EQ(shots.size(), 5u);
     expectBubble(shots[4], keyLines(TXT_REPLIES, "MY_OFFER"), 0, 0);
     EXPECT_EQ(harry->Attr[7], CalcValue(200, 0, 255, 0, 20));
-    EXPECT_FALSE(AskP(niko(), 7, harry, NO_PARAMETER, 0));
+    EXPECT_FALSE(AskP(niko(), REL_GANG, harry, NO_PARAMETER, 0));
 }
 
 TEST_F(SayTest, AnswersAboutJobAndPrison) {

@@ -97,7 +97,7 @@ TEST_F(LoadTest, SavingWritesTheFiveFilesAndReplacesTheSlotsTitleByPosition) {
 TEST_F(LoadTest, SaveLoadSaveGivesTheSameFiles) {
     enter(LOBBY);
     player()->Money = 4321;
-    SetP(dbGetObject(DB_NIKO), 5, dbGetObject(9805), 77); // Niko gets to know Sid
+    SetP(dbGetObject(DB_NIKO), REL_KNOWS, dbGetObject(9805), 77); // Niko gets to know Sid
     GetScene(LOBBY)->Occurred = 3;
     SetEnabledChoices(0x1FF & ~uint32_t(CHOICE_PLAN));
     film->Minute = 1000;
@@ -111,7 +111,7 @@ TEST_F(LoadTest, SaveLoadSaveGivesTheSameFiles) {
     ASSERT_TRUE(gpLoadSlot(0));
     gpFinishLoad(true);
     EXPECT_EQ(player()->Money, 4321u); // a fresh record: the old one is gone
-    EXPECT_EQ(GetP(dbGetObject(DB_NIKO), 5, dbGetObject(9805)), 77u);
+    EXPECT_EQ(GetP(dbGetObject(DB_NIKO), REL_KNOWS, dbGetObject(9805)), 77u);
     EXPECT_EQ(GetScene(LOBBY)->Occurred, 3);
     EXPECT_EQ(film->EnabledChoices, 0x1FF & ~uint32_t(CHOICE_PLAN));
     EXPECT_EQ(film->Minute, 1000u);

@@ -30,6 +30,44 @@ TEST_F(StartTest, NewGameLoadsTheWorld) {
     EXPECT_EQ(param(DB_NIKO, REL_HAS, 141), 60u);
 }
 
+// The objects of a new game are checked before anything reads them: a
+// world that gives the player a one-byte record is refused, and nothing
+// reads past that record first (the sanitizer build would stop there).
+TEST_F(StartTest, ANewGameWhosePlayerIsOfAnotherKindIsRefused) {
+    std::string main = readFile(data("hxmain.dat")), changed;
+    size_t at = 0;
+    auto u32 = [&](size_t o) {
+        return uint32_t(uint8_t(main[o])) | uint32_t(uint8_t(main[o + 1])) << 8 |
+               uint32_t(uint8_t(main[o + 2])) << 16 | uint32_t(uint8_t(main[o + 3])) << 24;
+    };
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; i++)
+            changed += char(v >> (8 * i));
+    };
+    bool found = false;
+    while (at + 12 <= main.size()) {
+        uint32_t nr = u32(at), size = u32(at + 8);
+        if (nr == getKey(Key_Player)) {
+            put32(nr);
+            put32(Object_SingleByte);
+            put32(1);
+            changed += char(7);
+            found = true;
+        } else {
+            changed += main.substr(at, 12 + size);
+        }
+        at += 12 + size;
+    }
+    ASSERT_TRUE(found);
+    ASSERT_EQ(at, main.size());
+    writeFile(data("hxmain.dat"), changed);
+
+    play({key(PlatKeyReturn)});
+    EXPECT_EXIT(StartupMenu(), testing::ExitedWithCode(20),
+                "ERROR: Module Data: Object 21 is of kind SingleByteRecord \\(9908\\), not "
+                "PlayerRecord \\(9901\\)");
+}
+
 TEST_F(StartTest, QuitAndCancel) {
     play({key(PlatKeyRight), key(PlatKeyReturn)});
     EXPECT_EQ(StartupMenu(), STARTUP_QUIT);
@@ -66,9 +104,9 @@ TEST_F(StartTest, TheTrainerGrantsWhatTheWorldHas) {
     loadNewGame();
     hxTrainerGrants();
     // Abilities with their levels, an existing pair raised to the new one.
-    EXPECT_EQ(param(DB_NIKO, REL_HAS, getKey(24)), 251u);
-    EXPECT_EQ(param(DB_NIKO, REL_HAS, getKey(21)), 180u);
-    EXPECT_EQ(param(9832, REL_HAS, getKey(20)), 255u);
+    EXPECT_EQ(param(DB_NIKO, REL_HAS, getKey(Key_ToolAbility4)), 251u);
+    EXPECT_EQ(param(DB_NIKO, REL_HAS, getKey(Key_ToolAbility1)), 180u);
+    EXPECT_EQ(param(DB_CAR_DEALER, REL_HAS, getKey(Key_Driving)), 255u);
     // Cars 3 and 4 exist and are his; 5 to 19 do not exist and are skipped.
     EXPECT_NE(AskP(dbGetObject(DB_NIKO), REL_HAS, dbGetObject(3), NO_PARAMETER, 0), 0u);
     EXPECT_NE(AskP(dbGetObject(DB_NIKO), REL_HAS, dbGetObject(4), NO_PARAMETER, 0), 0u);
@@ -77,7 +115,7 @@ TEST_F(StartTest, TheTrainerGrantsWhatTheWorldHas) {
     // The gang, and the buildings known to the last detail.
     EXPECT_NE(AskP(dbGetObject(DB_NIKO), REL_GANG, dbGetObject(9845), NO_PARAMETER, 0), 0u);
     EXPECT_NE(AskP(dbGetObject(DB_NIKO), REL_GANG, dbGetObject(9803), NO_PARAMETER, 0), 0u);
-    auto *b = static_cast<BuildingRecord *>(dbIsObject(509001, Object_Building));
+    auto *b = dbIs<BuildingRecord>(509001);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->Exactlyness, 255);
     EXPECT_NE(AskP(dbGetObject(DB_NIKO), REL_HAS, b, NO_PARAMETER, 0), 0u);

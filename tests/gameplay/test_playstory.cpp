@@ -170,13 +170,13 @@ TEST_F(SceneLoop, TheSkipStoryModeStartsInTheHotelWithoutEvents) {
 
 TEST_F(SceneLoop, ANewGameStartsWithAnEmptySetOfTaxiDestinations) {
     dbInit();
-    void *a = dbCreateObject(9801, Object_Person, sizeof(PersonRecord), "Player", 1);
+    void *a = dbCreateObject(DB_NIKO, Object_Person, sizeof(PersonRecord), "Player", 1);
     void *b = dbCreateObject(9001, Object_Location, sizeof(LocationRecord), "Place", 2);
     AddRelation(16);
-    SetP(a, 16, b, 3);
+    SetP(a, REL_TAXI, b, 3);
     InitTaxiLocations();
-    EXPECT_EQ(GetP(a, 16, b), NO_PARAMETER); // the old destinations are gone
-    EXPECT_EQ(SetP(a, 16, b, 4), 16u);       // and the relation is there again
+    EXPECT_EQ(GetP(a, REL_TAXI, b), NO_PARAMETER); // the old destinations are gone
+    EXPECT_EQ(SetP(a, REL_TAXI, b, 4), 16u);       // and the relation is there again
     RemRelation(16);
     dbDone();
 }

@@ -185,7 +185,7 @@ TEST_F(PresentTest, Person) {
     RemoveList(lines);
     lines = CreateList();
     RemoveList(labels);
-    fillWith(InitPersonPresent, 9814, "Person");
+    fillWith(InitPersonPresent, DB_FENCE_MALOYA, "Person");
     EXPECT_EQ(GetNrOfNodes(lines), 16u);
 }
 
@@ -195,7 +195,7 @@ TEST_F(PresentTest, Car) {
     film = &f;
     fillWith(InitCarPresent, 1, "Car");
     ASSERT_EQ(GetNrOfNodes(lines), 13u);
-    auto *car = static_cast<CarRecord *>(dbGetObject(1));
+    auto *car = dbGet<CarRecord>(1);
     expectLines({text(0, "Name", "Marlow Six"), text(1, "Made in", "England"),
                  text(2, "Age (years)", "3"), text(3, "Price", "2960"), // 4200 * 180 / 255, rounded
                  text(4, "Horse power", "60"), text(5, "Top speed", "120"), text(6, "Seats", "4"),
@@ -212,8 +212,8 @@ TEST_F(PresentTest, Car) {
 
 TEST_F(PresentTest, Tool) {
     // A new pair goes in front: the gloves are listed first.
-    SetP(dbGetObject(9503), 15, dbGetObject(9508), NO_PARAMETER);
-    SetP(dbGetObject(9503), 15, dbGetObject(9506), NO_PARAMETER);
+    SetP(dbGetObject(9503), REL_TOOL_NEEDS, dbGetObject(9508), NO_PARAMETER);
+    SetP(dbGetObject(9503), REL_TOOL_NEEDS, dbGetObject(9506), NO_PARAMETER);
     rndSetSeed(9);
     uint32_t d1 = CalcRandomNr(10, 20), d2 = CalcRandomNr(10, 20);
     rndSetSeed(9);
@@ -250,7 +250,7 @@ TEST_F(PresentTest, PlayerLootAndEvidence) {
     lines = CreateList();
 
     prHooks.MakeLootList = fakeLoot;
-    auto *summary = static_cast<LootSummaryRecord *>(dbGetObject(getKey(Key_LootSummary)));
+    auto *summary = dbGet<LootSummaryRecord>(getKey(Key_LootSummary));
     for (uint32_t k = 0; k < LOOT_KINDS; k++)
         summary->Value[k] = 100 * k;
     fillWith(InitLootPresent, 0, "Beute");
@@ -262,7 +262,7 @@ TEST_F(PresentTest, PlayerLootAndEvidence) {
     RemoveList(lines);
     lines = CreateList();
 
-    auto *evidence = static_cast<EvidenceRecord *>(dbGetObject(getKey(Key_Evidence)));
+    auto *evidence = dbGet<EvidenceRecord>(getKey(Key_Evidence));
     evidence->Person = 9802;
     evidence->Total = 70;
     for (uint32_t k = 0; k < EVIDENCE_KINDS; k++)
@@ -293,13 +293,13 @@ TEST_F(PresentTest, LootAndLandscapeObjects) {
     expectLines({text(0, "Name", "the Brandt diamond")});
 
     auto *clock = static_cast<ItemRecord *>(
-        dbCreateObject(9266, Object_Item, sizeof(ItemRecord), "Clock", 0));
+        dbCreateObject(DB_ITEM_TIME_CLOCK, Object_Item, sizeof(ItemRecord), "Clock", 0));
     clock->Name = 7;
     auto *object = static_cast<LSObject *>(
         dbCreateObject(501001, Object_LSObject, sizeof(LSObject), "Clock", 0));
-    object->Type = 9266;
+    object->Type = DB_ITEM_TIME_CLOCK;
     object->Flags = 3;
-    SetP(object, 2, object, 12);
+    SetP(object, REL_CLOCK_LEFT, object, 12);
     RemoveList(lines);
     lines = CreateList();
     lootFull = false;
@@ -357,7 +357,7 @@ TEST_F(PresentTest, EveryKindIsDrawn) {
     Film f{};
     f.Day = 711900;
     film = &f;
-    auto *evidence = static_cast<EvidenceRecord *>(dbGetObject(getKey(Key_Evidence)));
+    auto *evidence = dbGet<EvidenceRecord>(getKey(Key_Evidence));
     evidence->Person = 9803;
     evidence->Evidence[5] = 200;
     struct Case {

@@ -4,6 +4,7 @@
 #include "std_fixture.h"
 
 #include "gameplay/gp_bubble.h"
+#include "gameplay/gp_handlers.h"
 #include "data/dataappl_rules.h"
 #include "sound/sound.h"
 
@@ -34,7 +35,7 @@ TEST_F(StdTest, GoEntersOnlyWhileThePlaceIsOpen) {
         {480, 1200, 1200, true}, {480, 1200, 480, true},   {480, 1200, 1201, false},
         {480, 1200, 479, false}, {1200, 480, 1300, false}, {1200, 480, 300, false},
     };
-    auto *lobby = static_cast<LocationRecord *>(dbGetObject(LOBBY_PLACE));
+    auto *lobby = dbGet<LocationRecord>(LOBBY_PLACE);
     ASSERT_NE(lobby, nullptr);
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + ".." + std::to_string(c.to) + " at " +
@@ -126,29 +127,57 @@ TEST_F(StdTest, TheAlmightyMovesAPersonThroughItsPlacesInTheDay) {
 }
 
 TEST_F(StdTest, MovingSkipsObjectsTheWorldLacks) {
-    ASSERT_EQ(dbGetObject(9847), nullptr);
-    hxMoveAPerson(9847, 40);
+    constexpr uint32_t LAST_MOVED = DB_CITY_PERSONS_END - 1; // not in the sample world
+    ASSERT_EQ(dbGetObject(LAST_MOVED), nullptr);
+    hxMoveAPerson(LAST_MOVED, 40);
     hxMoveAPerson(9802, 999999);
     EXPECT_TRUE(isAt(9802, 77)); // where the world puts him
     // The trainer's pick of a person who does not exist moves nobody.
-    uint32_t (*last)() = [] { return uint32_t(9847 - 9802); };
+    uint32_t (*last)() = [] { return uint32_t(LAST_MOVED - (DB_NIKO + 1)); };
     rndSetSource(last);
     hxTheAlmighty(0);
     EXPECT_TRUE(isAt(9802, 77));
 }
 
 TEST_F(StdTest, ThePersonsOfASpecialPlaceAreThere) {
-    // The police station (key 12) always has its two officers.
+    // The police station always has its two officers.
     film->CurrentLocation = 7;
     uint32_t station = GetObjNrOfLocation(7);
-    ASSERT_EQ(station, getKey(12));
-    UnSet(dbGetObject(9822), REL_HAS, dbGetObject(station));
-    UnSet(dbGetObject(station), REL_HAS, dbGetObject(9822));
+    ASSERT_EQ(station, getKey(Key_PoliceStation));
+    UnSet(dbGetObject(DB_POLICE_OFFICER_1), REL_HAS, dbGetObject(station));
+    UnSet(dbGetObject(station), REL_HAS, dbGetObject(DB_POLICE_OFFICER_1));
     EXPECT_TRUE(hxPersonIsHere());
-    EXPECT_TRUE(isAt(9822, station));
-    EXPECT_TRUE(isAt(9823, station));
+    EXPECT_TRUE(isAt(DB_POLICE_OFFICER_1, station));
+    EXPECT_TRUE(isAt(DB_POLICE_OFFICER_2, station));
     film->CurrentLocation = -1;
     EXPECT_FALSE(hxPersonIsHere());
+}
+
+// What the player of a job returns picks the next scene; a job that was
+// played costs Niko the building.
+TEST_F(StdTest, TheOutcomeOfAJobPicksTheNextScene) {
+    static int32_t outcome;
+    gpHandlers.plPlayer = [](uint32_t, uint32_t, PlayerActionFunc) { return outcome; };
+    struct Case {
+        int32_t outcome;
+        SceneId next;
+        bool keepsTheBuilding;
+    } cases[] = {
+        {PLAYER_NOT_PLAYED, 0, true},
+        {PLAYER_CAUGHT, SCENE_PRISON_ID, false},
+        {PLAYER_ESCAPED, SCENE_POLICE_SEARCH_ID, false},
+    };
+    void *niko = dbGetObject(DB_NIKO), *building = dbGetObject(509001);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.outcome);
+        enter(LOBBY);
+        SetP(niko, REL_HAS, building, NO_PARAMETER);
+        outcome = c.outcome;
+        EXPECT_EQ(hxBurglary(509001), c.next);
+        EXPECT_EQ(AskP(niko, REL_HAS, building, NO_PARAMETER, 0) != 0, c.keepsTheBuilding);
+        EXPECT_EQ(CurrentBackground, GP_PICT_MENU_BAR);
+    }
+    gpResetHandlers();
 }
 
 TEST_F(StdTest, TimeRunsThroughMidnightToTheMinute) {
@@ -180,7 +209,7 @@ TEST_F(StdTest, CommandsThatStayMoveTheClockByTheirMinutes) {
     struct Case {
         uint32_t bit, minutes, next;
     } cases[] = {
-        {CHOICE_LOOK, 1, 0},        {CHOICE_INFORMATION, 1, 0}, {CHOICE_TELEPHONE, 4, 0},
+        {CHOICE_LOOK, 1, 0},        {CHOICE_INFORMATION, 1, 0},  {CHOICE_TELEPHONE, 4, 0},
         {CHOICE_INVESTIGATE, 0, 0}, {CHOICE_TAXI, 0, 0x1380000}, {0x200, 0, 0},
     };
     for (const Case &c : cases) {
@@ -209,5 +238,5 @@ TEST_F(StdTest, PlanningNeedsABuildingAndACar) {
     SetP(dbGetObject(DB_NIKO), REL_HAS, dbGetObject(3), NO_PARAMETER);
     EXPECT_EQ(StdHandle(CHOICE_PLAN), 0u);
     EXPECT_EQ(film->Minute, 600u + 443);
-    EXPECT_EQ(CurrentBackground, 21);
+    EXPECT_EQ(CurrentBackground, GP_PICT_MENU_BAR);
 }

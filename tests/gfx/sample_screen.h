@@ -7,8 +7,8 @@
 #include "gfx/gfx.h"
 
 inline void showSampleScreen() {
-    gfxChangeColors(l_gc, 0, 4, nullptr);
-    gfxChangeColors(m_gc, 0, 4, nullptr);
+    gfxChangeColors(l_gc, 0, GFX_FADE_OUT, nullptr);
+    gfxChangeColors(m_gc, 0, GFX_FADE_OUT, nullptr);
     hxSetPermanentColors();
     gfxShow(21, 35, 0, -1, -1);
     gfxSetRGB(nullptr, 15, 63, 63, 63);

@@ -146,7 +146,7 @@ TEST_F(DrawTest, ScratchCopiesStopAtTheSmallerPort) {
     memset(ScratchRP.pixels, 1, 320 * 240);
     ScratchRP.palette[3] = 77;
     // The landscape buffer is larger than the scratch picture.
-    memset(LSRPInMem.pixels, 2, 640 * 256);
+    memset(LSRPInMem.pixels, 2, GFX_LS_WIDTH * GFX_LS_HEIGHT);
     gfxMemToScratch(&LSRPInMem);
     EXPECT_EQ(ScratchRP.pixels[320 * 240 - 1], 2);
     gfxScratchToMem(&LSRPInMem);
@@ -175,7 +175,7 @@ TEST_F(DrawTest, FadeInPassesThroughTheBaseColour) {
     Palette p{};
     p[3 * 10] = 200, p[3 * 10 + 1] = 100, p[3 * 10 + 2] = 50;
     gfxSetColorRange(10, 10);
-    gfxChangeColors(nullptr, 4, 2, p);
+    gfxChangeColors(nullptr, 4, GFX_FADE_IN, p);
     std::vector<PlatColor> want = {{0, 0, 0},     {0, 16, 12},    {50, 37, 21},  {100, 58, 31},
                                    {150, 79, 40}, {200, 100, 50}, {200, 100, 50}};
     EXPECT_EQ(historyOf(10), want);
@@ -188,17 +188,17 @@ TEST_F(DrawTest, FadeOutAndOddStepCounts) {
     gfxSetRGB(nullptr, 10, 200, 100, 50);
     testVideoClearColorChanges();
     gfxSetColorRange(10, 10);
-    gfxChangeColors(nullptr, 1, 4, nullptr);
+    gfxChangeColors(nullptr, 1, GFX_FADE_OUT, nullptr);
     EXPECT_EQ(historyOf(10), (std::vector<PlatColor>{{200, 100, 50}, {0, 16, 12}, {0, 0, 0}}));
 
     // n = 0 counts as 1; green below the base fades through values below it.
     Palette p{};
     p[3 * 10 + 1] = 10;
     testVideoClearColorChanges();
-    gfxChangeColors(nullptr, 0, 2, p);
+    gfxChangeColors(nullptr, 0, GFX_FADE_IN, p);
     EXPECT_EQ(historyOf(10).size(), 4u);
     testVideoClearColorChanges();
-    gfxChangeColors(nullptr, 2, 2, p);
+    gfxChangeColors(nullptr, 2, GFX_FADE_IN, p);
     std::vector<PlatColor> h = historyOf(10);
     ASSERT_EQ(h.size(), 5u);
     EXPECT_EQ(h[2], (PlatColor{0, 13, 6}));
@@ -206,7 +206,7 @@ TEST_F(DrawTest, FadeOutAndOddStepCounts) {
     // 20 steps use step 6: the last pass reaches 120, then the exact colour.
     p[3 * 10] = 128;
     testVideoClearColorChanges();
-    gfxChangeColors(nullptr, 20, 2, p);
+    gfxChangeColors(nullptr, 20, GFX_FADE_IN, p);
     h = historyOf(10);
     ASSERT_EQ(h.size(), 23u);
     EXPECT_EQ(h[21].r, 120);
@@ -215,7 +215,7 @@ TEST_F(DrawTest, FadeOutAndOddStepCounts) {
     // A context's fade works on its own range and presents its area.
     testVideoClearColorChanges();
     testVideoClearPresented();
-    gfxChangeColors(&MenuGC, 1, 4, nullptr);
+    gfxChangeColors(&MenuGC, 1, GFX_FADE_OUT, nullptr);
     EXPECT_EQ(testVideoColorChanges().back().first, 191);
     EXPECT_EQ(testVideoColorChanges().back().colors.size(), 65u);
     EXPECT_EQ(testVideoPresented()[0], (PlatRect{0, 138, 320, 64}));
@@ -224,7 +224,7 @@ TEST_F(DrawTest, FadeOutAndOddStepCounts) {
 TEST_F(DrawTest, EmptyRangeRunsThePassesAndChangesNothing) {
     gfxSetColorRange(20, 10);
     uint32_t t0 = platGetTicks();
-    gfxChangeColors(nullptr, 2, 2, ScratchRP.palette);
+    gfxChangeColors(nullptr, 2, GFX_FADE_IN, ScratchRP.palette);
     EXPECT_TRUE(testVideoColorChanges().empty());
     EXPECT_EQ(testVideoPresented().size(), 5u);
     EXPECT_GT(platGetTicks(), t0);

@@ -9,9 +9,9 @@ class LandscapeTest : public GfxTest {
         GfxTest::SetUp();
         gfxSetVideoMode(2);
         // Every buffer pixel tells its place: column / 4 in the low bits.
-        for (int y = 0; y < 256; y++)
-            for (int x = 0; x < 640; x++)
-                LSRPInMem.pixels[y * 640 + x] = uint8_t((x / 4) & 0x3F);
+        for (int y = 0; y < GFX_LS_HEIGHT; y++)
+            for (int x = 0; x < GFX_LS_WIDTH; x++)
+                LSRPInMem.pixels[y * GFX_LS_WIDTH + x] = uint8_t((x / 4) & 0x3F);
         BobInitLists();
         memset(BobRPInMem.pixels, 0, 320 * 240);
         testVideoClearPresented();
@@ -19,12 +19,12 @@ class LandscapeTest : public GfxTest {
 };
 
 TEST_F(LandscapeTest, ReadAndFillAreClampedToTheBuffer) {
-    LSRPInMem.pixels[255 * 640 + 639] = 0x55;
+    LSRPInMem.pixels[(GFX_LS_HEIGHT - 1) * GFX_LS_WIDTH + GFX_LS_WIDTH - 1] = 0x55;
     EXPECT_EQ(gfxLSReadPixel(700, 300), 0x55);
     gfxLSRectFill(10, 20, 5, 300, 7);
-    for (int y = 0; y < 256; y++)
+    for (int y = 0; y < GFX_LS_HEIGHT; y++)
         for (int x = 3; x < 13; x++)
-            ASSERT_EQ(LSRPInMem.pixels[y * 640 + x] == 7, y >= 20 && x >= 5 && x <= 10)
+            ASSERT_EQ(LSRPInMem.pixels[y * GFX_LS_WIDTH + x] == 7, y >= 20 && x >= 5 && x <= 10)
                 << x << "," << y;
     gfxLSRectFill(700, 300, 800, 400, 9); // nothing inside the buffer
     EXPECT_EQ(gfxLSReadPixel(639, 255), 0x55);
@@ -117,7 +117,7 @@ TEST_F(LandscapeTest, PutsCombineIntoTheBuffer) {
     gfxInitMemRastPort(&src, 8, 8);
     memset(src.pixels, 0x40, 64);
     src.pixels[0] = 0;
-    memset(LSRPInMem.pixels, 0x07, 640 * 256);
+    memset(LSRPInMem.pixels, 0x07, GFX_LS_WIDTH * GFX_LS_HEIGHT);
     gfxLSPutSet(&src, 0, 0, 600, 250, 8, 8);
     EXPECT_EQ(gfxLSReadPixel(601, 250), 0x47);
     EXPECT_EQ(gfxLSReadPixel(600, 250), 0x07);

@@ -26,8 +26,8 @@ TEST_P(WindowTest, ShowsTheSampleScreenUnderXvfb) {
 
     // The expected frame, drawn on the test platform by the same code.
     open(mode);
-    gfxCollToMem(128, &StdRP0InMem);
-    gfxCollToMem(129, &StdRP1InMem);
+    gfxCollToMem(GFX_COLL_STD0, &StdRP0InMem);
+    gfxCollToMem(GFX_COLL_STD1, &StdRP1InMem);
     showSampleScreen();
     std::vector<uint8_t> expected;
     for (int y = 0; y < h; y++)

@@ -21,8 +21,8 @@ int main(int argc, char **argv) {
     gfxInit();
     gfxSetCaption("Zar Brak!");
     inpOpenAllInputDevs();
-    gfxCollToMem(128, &StdRP0InMem);
-    gfxCollToMem(129, &StdRP1InMem);
+    gfxCollToMem(GFX_COLL_STD0, &StdRP0InMem);
+    gfxCollToMem(GFX_COLL_STD1, &StdRP1InMem);
     showSampleScreen();
     inpSetWaitTicks(250);
     inpWaitFor(InpTimeOut | InpSelect | InpEscape | InpRightButton);
