@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "base/atomic.h"
 #include "base/error.h"
 
 static char RootPathName[DSK_PATH_MAX] = ".";
@@ -141,8 +142,8 @@ uint32_t dskFileLength(const char *path) {
     return uint32_t(st.st_size);
 }
 
-void *dskLoadSized(const char *path, uint32_t *lengthOut) {
-    DiskFile *file = dskOpen(path, "rb");
+// Reads the open file to its end into one C-heap block cut to its length.
+static void *dskReadAll(DiskFile *file, uint32_t *lengthOut) {
     uint32_t length = 0;
     uint8_t *block = static_cast<uint8_t *>(malloc(4096));
     if (!block) ErrorMsg(ErrNoMemory, ModuleDsk, 1);
@@ -168,14 +169,21 @@ void *dskLoadSized(const char *path, uint32_t *lengthOut) {
     return block;
 }
 
-void *dskLoad(const char *path) { return dskLoadSized(path, nullptr); }
-
-void dskReplaceFile(const char *temp, const char *path) {
-    if (rename(temp, path) != 0) ErrorMsg(ErrDisk, ModuleDsk, 2);
+void *dskLoadSized(const char *path, uint32_t *lengthOut) {
+    return dskReadAll(dskOpen(path, "rb"), lengthOut);
 }
 
-void dskSave(const char *path, const void *data, uint32_t length) {
-    DiskFile *file = dskOpen(path, "wb");
-    dskWrite(file, data, length);
-    dskClose(file);
+void *dskTryLoad(const char *path, uint32_t *lengthOut) {
+    struct stat st;
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    DiskFile *file = fopen(path, "rb");
+    return file ? dskReadAll(file, lengthOut) : nullptr;
+}
+
+void *dskLoad(const char *path) {
+    return dskLoadSized(path, nullptr);
+}
+
+bool dskSave(const char *path, const void *data, uint32_t length) {
+    return atomWriteFile(path, data, length);
 }

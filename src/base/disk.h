@@ -1,5 +1,6 @@
 // Files and paths under the data root. Opening, short reads and short
-// writes are fatal, so callers never check for them.
+// writes are fatal, so callers never check for them. Whole files the game
+// saves go through the atomic writer (base/atomic.h) instead.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,9 @@ bool dskFileExists(const char *path);
 void *dskLoad(const char *path);
 // As dskLoad, and also hands back the number of bytes read.
 void *dskLoadSized(const char *path, uint32_t *length);
-// Renames a finished temporary file over its final name (fatal on failure).
-void dskReplaceFile(const char *temp, const char *path);
-void dskSave(const char *path, const void *data, uint32_t length);
+// As dskLoadSized, but NULL when the path is not a file that can be read,
+// for callers that check a file before they rely on it.
+void *dskTryLoad(const char *path, uint32_t *length);
+// Writes the block as the whole file, through the atomic writer (its
+// failure policy, not this module's: false when it was not written).
+bool dskSave(const char *path, const void *data, uint32_t length);

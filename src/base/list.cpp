@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/atomic.h"
 #include "base/disk.h"
 #include "base/error.h"
 #include "base/memory.h"
@@ -184,18 +185,21 @@ uint32_t ReadList(List *list, uint32_t size, const char *path) {
     return count;
 }
 
-void WriteList(List *list, const char *path) {
-    // Written under a temporary name and renamed, so a failed write leaves
-    // the previous file as it was.
-    char temp[DSK_PATH_MAX + 8];
-    if (strlen(path) >= DSK_PATH_MAX) DebugMsg(0, ModuleDsk, "Path too long: %.64s...", path);
-    snprintf(temp, sizeof(temp), "%s.tmp", path);
-    DiskFile *file = dskOpen(temp, "wb");
+bool WriteList(List *list, const char *path, AtomicSave *save) {
+    uint32_t length = 0;
+    for (ListNode *node = list->head.succ; node->succ; node = node->succ)
+        length += (node->name ? uint32_t(strlen(node->name)) : 0) + 2;
+    char *text = static_cast<char *>(HXAllocMem(length, 0));
+    if (!text) return false;
+    char *at = text;
     for (ListNode *node = list->head.succ; node->succ; node = node->succ) {
         // A node without a name is written as an empty line.
-        if (node->name) dskWrite(file, node->name, uint32_t(strlen(node->name)));
-        dskWrite(file, "\r\n", 2);
+        size_t n = node->name ? strlen(node->name) : 0;
+        memcpy(at, node->name ? node->name : "", n);
+        memcpy(at + n, "\r\n", 2);
+        at += n + 2;
     }
-    if (fclose(file) != 0) ErrorMsg(ErrDisk, ModuleDsk, 2);
-    dskReplaceFile(temp, path);
+    bool ok = atomWrite(save, path, text, length);
+    HXFreeMem(text, length);
+    return ok;
 }

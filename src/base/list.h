@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct AtomicSave;
+
 struct ListNode {
     ListNode *succ;
     ListNode *pred;
@@ -44,7 +46,10 @@ void RemoveNode(List *list, const char *name);
 void RemoveList(List *list);
 void FreeList(List *list);
 uint32_t ReadList(List *list, uint32_t size, const char *path);
-void WriteList(List *list, const char *path);
+// Writes the names, one CR LF line each, through the atomic writer: into
+// the save when one is given, else as a file of its own. false when it was
+// not written (the earlier file then stands).
+bool WriteList(List *list, const char *path, AtomicSave *save = nullptr);
 
 // Removes a list when the frame that holds it is left, by a return or by
 // the unwinding of a quit (a wait's InpQuit).

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "base/atomic.h"
 #include "base/base.h"
 #include "base/byteview.h"
 #include "base/disk.h"
@@ -370,14 +371,23 @@ void *dbIsObject(ObjectNumber nr, ObjectTypeId type) {
     return record && dbGetObjectType(record) == type ? record : nullptr;
 }
 
+// The words of a kind mismatch, the same for a stopped game and a refused slot.
+static void dbKindMismatch(ObjectNumber nr, ObjectTypeId has, ObjectTypeId type, char *why,
+                           uint32_t whySize) {
+    snprintf(why, whySize, "Object %u is of kind %s (%u), not %s (%u)", nr, dbKindName(has), has,
+             dbKindName(type), type);
+}
+
 void *dbCheckKind(void *record, ObjectTypeId type) {
     if (!record) return nullptr;
     ObjectTypeId has = dbGetObjectType(record);
     // Fatal: a record of another kind may be shorter than the one the
     // caller is about to read or write.
-    if (has != type)
-        DebugMsg(0, ModuleData, "Object %u is of kind %s (%u), not %s (%u)", dbGetObjectNr(record),
-                 dbKindName(has), has, dbKindName(type), type);
+    if (has != type) {
+        char why[ERR_MSG_MAX];
+        dbKindMismatch(dbGetObjectNr(record), has, type, why, sizeof(why));
+        DebugMsg(0, ModuleData, "%s", why);
+    }
     return record;
 }
 
@@ -421,6 +431,45 @@ void dbDeleteAllObjects(uint32_t offset, uint32_t size) {
 // ---------------------------------------------------------------------------
 // Object files
 
+namespace {
+
+// What the next record of an object file is, as the loader takes it.
+enum class DbRecord { End, Object, Skipped, Short, UnknownType, WrongSize };
+
+struct DbRecordHead {
+    size_t at; // where its header starts in the file
+    uint32_t nr, type, size;
+    const KindDesc *kind;
+};
+
+// Reads a record's header and makes sure its fields are all there; the
+// fields themselves are left in the view. Loader and dry run share it.
+DbRecord dbNextRecord(ByteView &in, DbRecordHead *h) {
+    if (in.atEnd()) return DbRecord::End;
+    h->at = in.pos();
+    if (!in.has(12)) return DbRecord::Short;
+    h->nr = in.u32le();
+    h->type = in.u32le();
+    h->size = in.u32le();
+    // A header holding 0xFFFFFFFF stands for no record: only it is skipped.
+    if (h->nr == 0xFFFFFFFFu || h->type == 0xFFFFFFFFu || h->size == 0xFFFFFFFFu)
+        return DbRecord::Skipped;
+    h->kind = dbFindKind(h->type);
+    if (!h->kind) return DbRecord::UnknownType;
+    if (h->size != dbKindFileSize(h->kind)) return DbRecord::WrongSize;
+    if (!in.has(h->size)) return DbRecord::Short;
+    return DbRecord::Object;
+}
+
+// Loads a whole file for a dry run; NULL (with a message) when it cannot be read.
+uint8_t *dbReadForCheck(const char *path, uint32_t *length) {
+    uint8_t *data = static_cast<uint8_t *>(dskTryLoad(path, length));
+    if (!data) DebugMsg(1, ModuleData, "Cannot read %s", path);
+    return data;
+}
+
+} // namespace
+
 [[noreturn]] static void dbShortFile(const char *path, void *data) {
     free(data);
     DebugMsg(1, ModuleData, "Object file %s ends inside a record", path);
@@ -435,12 +484,27 @@ uint32_t dbLoadAllObjects(const char *path) {
 
     // An empty file holds no objects: testing for the end before each
     // header lets the save of an empty range load back.
-    while (!in.atEnd()) {
-        if (!in.has(12)) dbShortFile(path, data);
-        uint32_t nr = in.u32le();
-        uint32_t type = in.u32le();
-        uint32_t size = in.u32le();
-        if (nr == 0xFFFFFFFFu || type == 0xFFFFFFFFu || size == 0xFFFFFFFFu) continue;
+    DbRecordHead h;
+    for (DbRecord r; (r = dbNextRecord(in, &h)) != DbRecord::End;) {
+        switch (r) {
+        case DbRecord::Skipped:
+            continue;
+        case DbRecord::Short:
+            dbShortFile(path, data);
+        case DbRecord::UnknownType:
+            DebugMsg(1, ModuleData, "Object file %s is damaged at byte %zu", path, h.at);
+            free(data);
+            DebugMsg(0, ModuleData, "Unknown type #%u", h.type);
+            return 0; // not reached
+        case DbRecord::WrongSize:
+            DebugMsg(1, ModuleData, "Object file %s is damaged at byte %zu", path, h.at);
+            free(data);
+            DebugMsg(0, ModuleData, "Expected #%u of size %u got %u", h.type,
+                     dbKindFileSize(h.kind), h.size);
+            return 0; // not reached
+        default:
+            break;
+        }
 
         List *names = nullptr;
         const char *name = nullptr;
@@ -449,24 +513,16 @@ uint32_t dbLoadAllObjects(const char *path) {
             ListNode *first = LIST_HEAD(names);
             if (first->succ) name = first->name;
         }
-
-        const KindDesc *kind = dbKind(type);
-        void *record = dbCreateObject(nr, type, kind->memSize, name, loadIndex);
+        void *record = dbCreateObject(h.nr, h.type, h.kind->memSize, name, loadIndex);
+        RemoveList(names);
         if (!record) {
-            RemoveList(names);
             free(data);
             dbDeleteAllObjects(0, 0);
             return 0;
         }
-        uint32_t fileSize = dbKindFileSize(kind);
-        if (size != fileSize)
-            DebugMsg(0, ModuleData, "Expected #%u of size %u got %u", type, fileSize, size);
-        RemoveList(names);
-
-        if (!in.has(fileSize)) dbShortFile(path, data);
         size_t start = in.pos();
-        dbReadFields(kind, static_cast<uint8_t *>(record), in);
-        if (in.pos() - start != fileSize) {
+        dbReadFields(h.kind, static_cast<uint8_t *>(record), in);
+        if (in.pos() - start != h.size) {
             free(data);
             ErrorMsg(ErrDisk, ModuleData, 1);
         }
@@ -476,24 +532,45 @@ uint32_t dbLoadAllObjects(const char *path) {
     return 1;
 }
 
-// Writes the whole file under a temporary name first and renames it, so a
-// failure part-way leaves any earlier file as it was.
-static uint32_t dbWriteFileSafely(const char *path, const DbBytes &bytes) {
-    char temp[DSK_PATH_MAX + 8];
-    if (strlen(path) >= DSK_PATH_MAX) return 0;
-    snprintf(temp, sizeof(temp), "%s.tmp", path);
-    FILE *f = fopen(temp, "wb");
-    if (!f) return 0;
-    bool ok = bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (fclose(f) != 0) ok = false;
-    if (!ok || rename(temp, path) != 0) {
-        remove(temp);
-        return 0;
+bool dbCheckObjectFile(const char *path, std::vector<DbFileObject> *objects) {
+    uint32_t length = 0;
+    uint8_t *data = dbReadForCheck(path, &length);
+    if (!data) return false;
+    ByteView in(data, length);
+    bool ok = true;
+    DbRecordHead h;
+    for (DbRecord r; ok && (r = dbNextRecord(in, &h)) != DbRecord::End;) {
+        switch (r) {
+        case DbRecord::Object:
+            objects->push_back({h.nr, h.type});
+            in.skip(h.size);
+            break;
+        case DbRecord::Skipped:
+            break;
+        case DbRecord::Short:
+            DebugMsg(1, ModuleData, "Object file %s ends inside the record at byte %zu", path,
+                     h.at);
+            ok = false;
+            break;
+        case DbRecord::UnknownType:
+            DebugMsg(1, ModuleData, "Object file %s: unknown type #%u at byte %zu", path, h.type,
+                     h.at);
+            ok = false;
+            break;
+        case DbRecord::WrongSize:
+            DebugMsg(1, ModuleData, "Object file %s: expected #%u of size %u got %u at byte %zu",
+                     path, h.type, dbKindFileSize(h.kind), h.size, h.at);
+            ok = false;
+            break;
+        default:
+            break;
+        }
     }
-    return 1;
+    free(data);
+    return ok;
 }
 
-uint32_t dbSaveAllObjects(const char *path, uint32_t offset, uint32_t size) {
+uint32_t dbSaveAllObjects(const char *path, uint32_t offset, uint32_t size, AtomicSave *save) {
     uint32_t count = dbGetObjectCountOfRange(offset, size);
 
     // For every load index 1..count the first object of the range that
@@ -519,7 +596,7 @@ uint32_t dbSaveAllObjects(const char *path, uint32_t offset, uint32_t size) {
         dbPutLE(out, dbKindFileSize(kind), 4);
         dbWriteFields(kind, reinterpret_cast<const uint8_t *>(h + 1), out);
     }
-    return dbWriteFileSafely(path, out);
+    return atomWrite(save, path, out.data(), out.size()) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -558,23 +635,36 @@ static const ObjectNumber dbFixedPersons[] = {
     DB_RESIDENT_1,   DB_RESIDENT_2,       DB_FIGHTER,
 };
 
-void dbCheckFixedObjects() {
-    auto check = [](ObjectNumber nr, ObjectTypeId type, bool required) {
-        void *record = dbGetObjectOfKind(nr, type);
-        if (!record && required)
-            DebugMsg(0, ModuleData, "Object %u (%s) is missing", nr, dbKindName(type));
+bool dbFixedObjectsFit(const std::function<ObjectTypeId(ObjectNumber)> &kindOf, char *why,
+                       uint32_t whySize) {
+    auto fits = [&](ObjectNumber nr, ObjectTypeId type, bool required) {
+        ObjectTypeId has = kindOf(nr);
+        if (has == 0 && required)
+            snprintf(why, whySize, "Object %u (%s) is missing", nr, dbKindName(type));
+        else if (has != 0 && has != type)
+            dbKindMismatch(nr, has, type, why, whySize);
+        else
+            return true;
+        return false;
     };
-    check(DB_NIKO, Object_Person, true);
+    if (!fits(DB_NIKO, Object_Person, true)) return false;
     for (const DbFixedKind &f : dbFixedKinds)
-        check(getKey(f.key), f.type, true);
+        if (!fits(getKey(f.key), f.type, true)) return false;
     // The places, abilities and persons with a part in the story are read
     // where they exist; a world may lack them, never give them another kind.
     for (uint32_t key = Key_MaloyaHaunt; key <= Key_PrisonPlace; key++)
-        check(getKey(key), Object_Location, false);
+        if (!fits(getKey(key), Object_Location, false)) return false;
     for (uint32_t key = Key_Ability0; key < TROUBLE_KEY_COUNT; key++)
-        check(getKey(key), Object_Ability, false);
+        if (!fits(getKey(key), Object_Ability, false)) return false;
     for (ObjectNumber nr : dbFixedPersons)
-        check(nr, Object_Person, false);
+        if (!fits(nr, Object_Person, false)) return false;
+    return true;
+}
+
+void dbCheckFixedObjects() {
+    char why[ERR_MSG_MAX];
+    auto inStore = [](ObjectNumber nr) { return dbGetObjectType(dbGetObject(nr)); };
+    if (!dbFixedObjectsFit(inStore, why, sizeof(why))) DebugMsg(0, ModuleData, "%s", why);
 }
 
 // ---------------------------------------------------------------------------
@@ -587,7 +677,11 @@ uint32_t dbCompareKeys(void *a, void *b) {
 void *dbEncodeKey(const char *text) {
     uint32_t nr = uint32_t(strtoul(text, nullptr, 10));
     void *record = dbGetObject(nr);
-    if (!record) DebugMsg(0, ModuleData, "Could not find object <%u>!", nr);
+    if (!record) {
+        if (const char *file = relLoadingFile())
+            DebugMsg(1, ModuleData, "Relation file %s names no object %u", file, nr);
+        DebugMsg(0, ModuleData, "Could not find object <%u>!", nr);
+    }
     return record;
 }
 

@@ -4,11 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "base/list.h"
 #include "data/dataids.h"
 
 typedef uint32_t ObjectTypeId;
+struct AtomicSave;
 
 // Record kinds by type id.
 enum : ObjectTypeId {
@@ -220,7 +223,20 @@ void dbDone();
 void dbSetLoadObjectsMode(uint32_t mode);
 
 uint32_t dbLoadAllObjects(const char *path);
-uint32_t dbSaveAllObjects(const char *path, uint32_t offset, uint32_t size);
+// Writes the range's objects through the atomic writer: into the save when
+// one is given, else as a file of its own; 0 when it was not written.
+uint32_t dbSaveAllObjects(const char *path, uint32_t offset, uint32_t size,
+                          AtomicSave *save = nullptr);
+
+// A dry run of dbLoadAllObjects that touches nothing: true, with the number
+// and kind of every record the load would create appended to objects, when
+// the file would load; false, with a level-1 message naming the file and
+// the fault, when the load would stop the program.
+struct DbFileObject {
+    ObjectNumber nr;
+    ObjectTypeId type;
+};
+bool dbCheckObjectFile(const char *path, std::vector<DbFileObject> *objects);
 void dbDeleteAllObjects(uint32_t offset, uint32_t size);
 
 // Creates an object (appended to its bucket) with a zeroed record of
@@ -278,6 +294,11 @@ template <class T> T *dbAs(void *record) {
 // as; a mismatch is the fatal message of dbGetObjectOfKind. The player, his
 // person, the story flags, the evidence and the loot summary must exist.
 void dbCheckFixedObjects();
+// The same check against the kinds a store is about to have (a slot before
+// it is loaded): kindOf gives a number's kind, 0 for no object. false, with
+// the message naming the object and the kinds in why, when one does not fit.
+bool dbFixedObjectsFit(const std::function<ObjectTypeId(ObjectNumber)> &kindOf, char *why,
+                       uint32_t whySize);
 ObjectHeader *dbGetObjectHeader(void *record);
 ObjectNumber dbGetObjectNr(void *record);
 ObjectTypeId dbGetObjectType(void *record);

@@ -6,7 +6,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/atomic.h"
 #include "base/disk.h"
+#include "base/error.h"
 #include "base/memory.h"
 #include "data/dataappl.h"
 
@@ -382,16 +384,88 @@ uint32_t relLoadWork() {
     return relWork;
 }
 
+namespace {
+
+const char *relFileInLoad;
+
+// The line of the file that a position lies on, from 1.
+uint32_t relLineAt(const char *data, uint32_t pos) {
+    uint32_t line = 1;
+    for (uint32_t i = 0; i < pos; i++)
+        line += data[i] == '\n';
+    return line;
+}
+
+// The syntax of relLoad, with the object numbers handed to known.
+bool relCheck(RelLines &in, const std::function<bool(uint32_t)> &known, uint32_t *unknown) {
+    RelString line;
+    if (!in.next(line) || line != "RELF") return false;
+    while (!in.atEnd()) {
+        uint32_t id;
+        if (!in.next(line) || line != "RTAB") return false;
+        if (!in.next(line) || !relParseNumber(line, &id)) return false;
+        while (!in.atEnd()) {
+            uint32_t mark = in.pos;
+            in.next(line);
+            if (line == "RTAB") {
+                in.pos = mark;
+                break;
+            }
+            uint32_t left, right, parameter;
+            if (!relParseNumber(line, &left)) return false;
+            if (!in.next(line) || !relParseNumber(line, &right)) return false;
+            if (!in.next(line) || !relParseNumber(line, &parameter)) return false;
+            for (uint32_t nr : {left, right})
+                if (!known(nr)) {
+                    *unknown = nr;
+                    return false;
+                }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+const char *relLoadingFile() {
+    return relFileInLoad;
+}
+
 uint32_t LoadRelations(const char *path) {
     uint32_t length = 0;
     char *data = static_cast<char *>(dskLoadSized(path, &length));
     RelLines in{data, length};
+    relFileInLoad = path;
     uint32_t result = relLoad(in);
+    relFileInLoad = nullptr;
+    if (!result)
+        DebugMsg(1, ModuleData, "Relation file %s is damaged at line %u", path,
+                 relLineAt(data, in.pos));
     free(data);
     return result;
 }
 
-uint32_t SaveRelations(const char *path, uint32_t offset, uint32_t size) {
+bool CheckRelations(const char *path, const std::function<bool(uint32_t nr)> &known) {
+    uint32_t length = 0;
+    char *data = static_cast<char *>(dskTryLoad(path, &length));
+    if (!data) {
+        DebugMsg(1, ModuleData, "Cannot read %s", path);
+        return false;
+    }
+    RelLines in{data, length};
+    uint32_t unknown = 0;
+    bool ok = relCheck(in, known, &unknown);
+    if (!ok && unknown)
+        DebugMsg(1, ModuleData, "Relation file %s names no object %u at line %u", path, unknown,
+                 relLineAt(data, in.pos));
+    else if (!ok)
+        DebugMsg(1, ModuleData, "Relation file %s is damaged at line %u", path,
+                 relLineAt(data, in.pos));
+    free(data);
+    return ok;
+}
+
+uint32_t SaveRelations(const char *path, uint32_t offset, uint32_t size, AtomicSave *save) {
     if (!RelationList) return 0;
     RelString out = "RELF\r\n";
     char number[16];
@@ -411,18 +485,5 @@ uint32_t SaveRelations(const char *path, uint32_t offset, uint32_t size) {
             out += "\r\n";
         }
     }
-
-    // A temporary name first, so a failed write keeps the earlier file.
-    if (strlen(path) >= DSK_PATH_MAX) return 0;
-    char temp[DSK_PATH_MAX + 8];
-    snprintf(temp, sizeof(temp), "%s.tmp", path);
-    FILE *f = fopen(temp, "wb");
-    if (!f) return 0;
-    bool ok = fwrite(out.data(), 1, out.size(), f) == out.size();
-    if (fclose(f) != 0) ok = false;
-    if (!ok || rename(temp, path) != 0) {
-        remove(temp);
-        return 0;
-    }
-    return 1;
+    return atomWrite(save, path, out.data(), out.size()) ? 1 : 0;
 }

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "data/dataids.h"
+
+struct AtomicSave;
 
 // The parameter that means "no value".
 constexpr uint32_t NO_PARAMETER = 0xFFFFFFFFu;
@@ -49,9 +52,19 @@ void AskAll(void *left, RelationId id, void (*function)(void *));
 RelationId UnSet(void *left, RelationId id, void *right);
 void UnSetAll(void *key, void (*function)(void *));
 
+// A damaged file gives 0 and a level-1 message naming it and the line.
 uint32_t LoadRelations(const char *path);
 // Tables and pairs the last LoadRelations put into its lookup indexes; it
 // stays within the file's line count plus the store's size (tests check that
 // a load does not grow with the headers it meets).
 uint32_t relLoadWork();
-uint32_t SaveRelations(const char *path, uint32_t offset, uint32_t size);
+// Writes the tables of the range through the atomic writer: into the save
+// when one is given, else as a file of its own; 0 when nothing was written.
+uint32_t SaveRelations(const char *path, uint32_t offset, uint32_t size,
+                       AtomicSave *save = nullptr);
+// A dry run of LoadRelations that touches nothing: true when the file would
+// load and every object number it names is known; false with a level-1
+// message naming the file and the line otherwise.
+bool CheckRelations(const char *path, const std::function<bool(uint32_t nr)> &known);
+// The relation file being loaded, or NULL: for messages about its keys.
+const char *relLoadingFile();

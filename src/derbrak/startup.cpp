@@ -17,6 +17,7 @@
 #include "gameplay/gp_dialog.h"
 #include "gameplay/gp_main.h"
 #include "gameplay/gp_handlers.h"
+#include "gameplay/gp_load.h"
 #include "gfx/anim.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
@@ -53,6 +54,8 @@ int hxMain(int argc, char **argv) {
         pcErrOpen(1, nullptr);
     else
         pcErrOpen(2, "debug.txt");
+    // A save that a crash or a kill interrupted is finished or undone.
+    gpRecoverSaves();
 
     // 5. audio
     hxSetDoneStep(DoneFX, [] { sndDoneFX(); });

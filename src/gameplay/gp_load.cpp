@@ -10,7 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "base/atomic.h"
 #include "base/base.h"
 #include "base/disk.h"
 #include "base/error.h"
@@ -94,47 +98,70 @@ void gpSlotTitle(uint32_t slot, char *out, uint32_t size) {
 // ---------------------------------------------------------------------------
 // The story state
 
-bool gpWriteStoryState(const char *path) {
-    FILE *f = fopen(path, "wb");
-    if (!f) {
-        DebugMsg(1, ModuleGP, "Cannot write %s", path);
+bool gpWriteStoryState(const char *path, AtomicSave *save) {
+    std::string text;
+    char line[32];
+    snprintf(line, sizeof(line), "%u\r\n", film->EnabledChoices);
+    text += line;
+    for (uint32_t i = 0; i < film->SceneCount; i++) {
+        snprintf(line, sizeof(line), "%u\r\n%u\r\n", film->Scenes[i].Id,
+                 uint32_t(film->Scenes[i].Occurred));
+        text += line;
+    }
+    return atomWrite(save, path, text.data(), text.size());
+}
+
+namespace {
+
+// Reads a story state; with apply the choices and counts are set as they
+// come. Unknown ids fail it, but the counts of the known ones are still set.
+bool gpWalkStoryState(const char *path, const char *data, uint32_t length, bool apply) {
+    const char *at = data, *end = data + length;
+    uint32_t value = 0;
+    if (!readNumber(at, end, &value)) {
+        DebugMsg(1, ModuleGP, "Story state %s holds no choices", path);
         return false;
     }
-    bool ok = fprintf(f, "%u\r\n", film->EnabledChoices) > 0;
-    for (uint32_t i = 0; ok && i < film->SceneCount; i++)
-        ok = fprintf(f, "%u\r\n%u\r\n", film->Scenes[i].Id, uint32_t(film->Scenes[i].Occurred)) > 0;
-    if (fclose(f) != 0) ok = false;
+    if (apply) SetEnabledChoices(value);
+    bool ok = true;
+    for (uint32_t i = 0; i < film->SceneCount; i++) {
+        uint32_t id = 0, count = 0;
+        // A file that ends before every scene has its count is no game.
+        if (!readNumber(at, end, &id) || !readNumber(at, end, &count)) {
+            if (ok)
+                DebugMsg(1, ModuleGP, "Story state %s ends after %u of %u scenes", path, i,
+                         film->SceneCount);
+            return false;
+        }
+        Scene *s = GetScene(id);
+        if (!s) {
+            if (ok) DebugMsg(1, ModuleGP, "Story state %s names no scene 0x%X", path, id);
+            ok = false;
+            continue;
+        }
+        if (apply) s->Occurred = uint16_t(count);
+    }
     return ok;
 }
+
+} // namespace
 
 bool gpReadStoryState(const char *path) {
     uint32_t length = 0;
     char *data = static_cast<char *>(dskLoadSized(path, &length));
-    const char *at = data, *end = data + length;
-    uint32_t value = 0;
-    bool ok = readNumber(at, end, &value);
-    if (ok) SetEnabledChoices(value);
-    for (uint32_t i = 0; ok && i < film->SceneCount; i++) {
-        uint32_t id = 0, count = 0;
-        // A file that ends before every scene has its count is no game.
-        if (!readNumber(at, end, &id) || !readNumber(at, end, &count)) {
-            DebugMsg(1, ModuleGP, "Story state %s ends after %u of %u scenes", path, i,
-                     film->SceneCount);
-            ok = false;
-            break;
-        }
-        Scene *s = GetScene(id);
-        if (!s) {
-            DebugMsg(1, ModuleGP, "Story state %s names no scene 0x%X", path, id);
-            ok = false; // the other counts are still read
-            for (i++; i < film->SceneCount; i++) {
-                if (!readNumber(at, end, &id) || !readNumber(at, end, &count)) break;
-                if (Scene *t = GetScene(id)) t->Occurred = uint16_t(count);
-            }
-            break;
-        }
-        s->Occurred = uint16_t(count);
+    bool ok = gpWalkStoryState(path, data, length, true);
+    free(data);
+    return ok;
+}
+
+bool gpCheckStoryState(const char *path) {
+    uint32_t length = 0;
+    char *data = static_cast<char *>(dskTryLoad(path, &length));
+    if (!data) {
+        DebugMsg(1, ModuleGP, "Cannot read %s", path);
+        return false;
     }
+    bool ok = gpWalkStoryState(path, data, length, false);
     free(data);
     return ok;
 }
@@ -142,59 +169,124 @@ bool gpReadStoryState(const char *path) {
 // ---------------------------------------------------------------------------
 // Slots
 
-bool gpSaveSlot(uint32_t slot) {
+void gpRecoverSaves() {
+    char folder[DSK_PATH_MAX];
+    if (dskBuildPathName(2, "datadisk", "", folder)) atomRecover(folder);
+}
+
+bool gpSaveSlot(uint32_t slot, List *games) {
     static const char *const what[GP_SLOT_FILES] = {
         "main objects", "main relations", "building objects", "building relations", "story state"};
-    char final[GP_SLOT_FILES][DSK_PATH_MAX], staged[GP_SLOT_FILES][DSK_PATH_MAX + 8];
-    bool ok = true;
-    uint32_t staging = 0; // files begun under their new names
-    // Every file goes under a new name first; the slot's old files are
-    // replaced only when all five are complete.
-    for (uint32_t i = 0; ok && i < GP_SLOT_FILES; i++) {
+    // Every file is staged first; the slot's old files and its title are
+    // replaced together, in one commit, once all of them are complete.
+    AtomicSave save;
+    atomBegin(&save);
+    char path[DSK_PATH_MAX];
+    for (uint32_t i = 0; i < GP_SLOT_FILES; i++) {
         char name[32];
         gpSlotFileName(slot, i, name, sizeof(name));
-        if (!dskBuildPathName(1, "datadisk", name, final[i])) {
-            ok = false;
-            break;
-        }
-        snprintf(staged[i], sizeof(staged[i]), "%s.new", final[i]);
-        staging = i + 1;
-        switch (i) {
+        bool ok = dskBuildPathName(1, "datadisk", name, path);
+        switch (ok ? i : GP_SLOT_FILES) {
         case 0:
-            ok = dbSaveAllObjects(staged[i], DB_MAIN_OFFSET, DB_RANGE_SIZE);
+            ok = dbSaveAllObjects(path, DB_MAIN_OFFSET, DB_RANGE_SIZE, &save);
             break;
         case 1:
-            ok = SaveRelations(staged[i], DB_MAIN_OFFSET, DB_RANGE_SIZE);
+            ok = SaveRelations(path, DB_MAIN_OFFSET, DB_RANGE_SIZE, &save);
             break;
         case 2:
-            ok = dbSaveAllObjects(staged[i], DB_BUILD_OFFSET, DB_RANGE_SIZE);
+            ok = dbSaveAllObjects(path, DB_BUILD_OFFSET, DB_RANGE_SIZE, &save);
             break;
         case 3:
-            ok = SaveRelations(staged[i], DB_BUILD_OFFSET, DB_RANGE_SIZE);
+            ok = SaveRelations(path, DB_BUILD_OFFSET, DB_RANGE_SIZE, &save);
+            break;
+        case 4:
+            ok = gpWriteStoryState(path, &save);
             break;
         default:
-            ok = gpWriteStoryState(staged[i]);
             break;
         }
-        if (!ok)
+        if (!ok) {
             DebugMsg(1, ModuleGP, "Saving slot %u: the %s could not be written", slot + 1, what[i]);
-    }
-    if (!ok) {
-        for (uint32_t i = 0; i < staging; i++)
-            remove(staged[i]);
-        return false;
-    }
-    for (uint32_t i = 0; i < GP_SLOT_FILES; i++)
-        if (rename(staged[i], final[i]) != 0) {
-            DebugMsg(1, ModuleGP, "Saving slot %u: cannot rename %s", slot + 1, staged[i]);
+            atomAbort(&save);
             return false;
         }
+    }
+    if (games) {
+        // The slot's line by its position (two empty slots may carry the
+        // same title).
+        void *line = GetNthNode(games, slot);
+        char title[GP_TITLE_MAX + 8];
+        gpSlotTitle(slot, title, sizeof(title));
+        if (!line || !dskBuildPathName(1, "datadisk", "games.lst", path)) {
+            atomAbort(&save);
+            return false;
+        }
+        ReplaceNodeByAddr(games, line, CreateNode(nullptr, 0, title));
+        if (!WriteList(games, path, &save)) {
+            DebugMsg(1, ModuleGP, "Saving slot %u: the titles could not be written", slot + 1);
+            atomAbort(&save);
+            return false;
+        }
+    }
+    if (!atomCommit(&save)) {
+        DebugMsg(1, ModuleGP, "Saving slot %u: the files could not be put in place", slot + 1);
+        atomAbort(&save);
+        return false;
+    }
     return true;
+}
+
+namespace {
+
+bool inSavedRange(ObjectNumber nr) {
+    auto in = [nr](uint32_t offset) { return nr > offset && nr - offset <= DB_RANGE_SIZE; };
+    return in(DB_MAIN_OFFSET) || in(DB_BUILD_OFFSET);
+}
+
+} // namespace
+
+bool gpCheckSlot(uint32_t slot) {
+    char path[GP_SLOT_FILES][DSK_PATH_MAX];
+    for (uint32_t i = 0; i < GP_SLOT_FILES; i++) {
+        char name[32];
+        gpSlotFileName(slot, i, name, sizeof(name));
+        if (!dskBuildPathName(0, "datadisk", name, path[i])) {
+            DebugMsg(1, ModuleGP, "Slot %u lacks %s", slot + 1, name);
+            return false;
+        }
+    }
+    std::vector<DbFileObject> objects;
+    if (!dbCheckObjectFile(path[0], &objects) || !dbCheckObjectFile(path[2], &objects))
+        return false;
+
+    // The kind each number will have after the load: the first record of it
+    // in load order; objects outside the two ranges stay and come first.
+    std::unordered_map<ObjectNumber, ObjectTypeId> kinds;
+    for (const DbFileObject &o : objects)
+        kinds.emplace(o.nr, o.type);
+    auto kindOf = [&kinds](ObjectNumber nr) -> ObjectTypeId {
+        if (!inSavedRange(nr))
+            if (void *kept = dbGetObject(nr)) return dbGetObjectType(kept);
+        auto it = kinds.find(nr);
+        return it == kinds.end() ? 0 : it->second;
+    };
+    char why[ERR_MSG_MAX];
+    if (!dbFixedObjectsFit(kindOf, why, sizeof(why))) {
+        DebugMsg(1, ModuleGP, "Slot %u: %s in %s", slot + 1, why, path[0]);
+        return false;
+    }
+    auto known = [&kindOf](uint32_t nr) { return kindOf(nr) != 0; };
+    return CheckRelations(path[1], known) && CheckRelations(path[3], known) &&
+           gpCheckStoryState(path[4]);
 }
 
 bool gpLoadSlot(uint32_t slot) {
     ShowMenuBackground();
     statusKey("LOADING");
+    if (!gpCheckSlot(slot)) {
+        DebugMsg(1, ModuleGP, "Slot %u is damaged: not loaded", slot + 1);
+        return false;
+    }
     gpHandlers.hxResetOrganisation();
     RemRelations(DB_MAIN_OFFSET, DB_RANGE_SIZE);
     RemRelations(DB_BUILD_OFFSET, DB_RANGE_SIZE);
@@ -206,14 +298,15 @@ bool gpLoadSlot(uint32_t slot) {
     for (uint32_t i = 0; i < GP_SLOT_FILES; i++) {
         char name[32];
         gpSlotFileName(slot, i, name, sizeof(name));
-        if (!dskBuildPathName(0, "datadisk", name, path[i])) {
-            DebugMsg(1, ModuleGP, "Slot %u lacks %s", slot + 1, name);
-            return false;
-        }
+        dskBuildPathName(0, "datadisk", name, path[i]);
     }
     // The object files first, in the order their names are in the text.
-    return dbLoadAllObjects(path[0]) && dbLoadAllObjects(path[2]) && LoadRelations(path[1]) &&
-           LoadRelations(path[3]) && gpReadStoryState(path[4]);
+    // The check has read the same files: a failure now is the disk's.
+    bool loaded = dbLoadAllObjects(path[0]) && dbLoadAllObjects(path[2]) &&
+                  LoadRelations(path[1]) && LoadRelations(path[3]) && gpReadStoryState(path[4]);
+    if (!loaded) gpFinishLoad(false);
+    dbCheckFixedObjects();
+    return true;
 }
 
 void gpFinishLoad(bool loaded) {
@@ -238,6 +331,7 @@ bool hxSaveTheBrak() {
         player->CurrMinute = film->Minute;
         player->CurrLocation = uint32_t(film->CurrentLocation);
     }
+    gpRecoverSaves(); // the titles of an interrupted save first
     List *games = readSlotList("games.lst");
     if (!games) return false;
     ListGuard gamesGuard(games);
@@ -249,17 +343,8 @@ bool hxSaveTheBrak() {
     if (a >= GP_SLOTS || a >= GetNrOfNodes(games)) return false;
 
     statusKey("SAVING");
-    bool saved = gpSaveSlot(a);
-    if (saved) {
-        // The list last, once the slot is complete; the slot's line by its
-        // position (two empty slots may carry the same title).
-        char title[GP_TITLE_MAX + 8];
-        gpSlotTitle(a, title, sizeof(title));
-        ReplaceNodeByAddr(games, GetNthNode(games, a), CreateNode(nullptr, 0, title));
-        char path[DSK_PATH_MAX];
-        dskBuildPathName(1, "datadisk", "games.lst", path);
-        WriteList(games, path);
-    } else {
+    bool saved = gpSaveSlot(a, games);
+    if (!saved) {
         ShowMenuBackground();
         statusKey("NOT_SAVING");
         inpWaitFor(InpSelect);
@@ -268,6 +353,7 @@ bool hxSaveTheBrak() {
 }
 
 bool hxLoadTheBrak() {
+    gpRecoverSaves();
     List *games = readSlotList("games.lst");
     List *origin = readSlotList("origin.lst");
     if (!games || !origin) {
@@ -284,10 +370,10 @@ bool hxLoadTheBrak() {
 
     const char *title = a < GP_SLOTS ? lineOf(games, a) : nullptr;
     const char *empty = a < GP_SLOTS ? lineOf(origin, a) : nullptr;
-    if (title && (!empty || strcmp(title, empty) != 0)) {
-        bool loaded = gpLoadSlot(a);
-        gpFinishLoad(loaded);
-        return loaded;
+    // A damaged slot is refused as an empty one is: the game goes on.
+    if (title && (!empty || strcmp(title, empty) != 0) && gpLoadSlot(a)) {
+        gpFinishLoad(true);
+        return true;
     }
 
     ShowMenuBackground();

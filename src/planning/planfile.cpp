@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "base/atomic.h"
 #include "base/error.h"
 #include "base/memory.h"
 #include "base/text.h"
@@ -25,21 +26,6 @@ PlanFile *newFile(const char *path, uint8_t writing) {
 void freeFile(PlanFile *f) {
     free(f->Data);
     HXFreeMem(f, sizeof(PlanFile));
-}
-
-// TODO(atomic writer): goes over to the one atomic writer of base, which
-// also commits a plan and its slot mask as one step.
-// Written under a temporary name and renamed over the old file, so a save
-// that fails half-way leaves the earlier file whole.
-void plWriteFileAtomic(const char *path, const uint8_t *data, uint32_t size) {
-    char temp[DSK_PATH_MAX];
-    int n = snprintf(temp, sizeof(temp), "%s.tmp", path);
-    if (n < 0 || n >= int(sizeof(temp))) DebugMsg(0, ModulePlan, "Path too long: %.64s...", path);
-    DiskFile *file = dskOpen(temp, "wb");
-    if (size) dskWrite(file, data, size);
-    if (fflush(file) != 0 || fsync(fileno(file)) != 0) ErrorMsg(ErrDisk, ModulePlan, 2);
-    dskClose(file);
-    dskReplaceFile(temp, path);
 }
 
 void put(PlanFile *f, const void *bytes, uint32_t n) {
@@ -85,10 +71,12 @@ PlanFile *plFileFromBytes(const void *data, uint32_t size) {
     return f;
 }
 
-void plFileClose(PlanFile *file) {
-    if (!file) return;
-    if (file->Writing && file->Path[0]) plWriteFileAtomic(file->Path, file->Data, file->Size);
+bool plFileClose(PlanFile *file, AtomicSave *save) {
+    if (!file) return false;
+    bool ok = true;
+    if (file->Writing && file->Path[0]) ok = atomWrite(save, file->Path, file->Data, file->Size);
     freeFile(file);
+    return ok;
 }
 
 void plFileDiscard(PlanFile *file) {

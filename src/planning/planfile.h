@@ -45,8 +45,11 @@ struct PlanFile {
 PlanFile *plFileOpen(const char *path, const char *mode);
 // A file to read from bytes at hand.
 PlanFile *plFileFromBytes(const void *data, uint32_t size);
-// Closes the file; a file opened for writing is committed under its name.
-void plFileClose(PlanFile *file);
+struct AtomicSave;
+// Closes the file; a file opened for writing is written under its name
+// through the atomic writer (staged into save when one is given, else
+// committed on its own). false when that failed: the earlier file stands.
+bool plFileClose(PlanFile *file, AtomicSave *save = nullptr);
 // Closes without committing what was written.
 void plFileDiscard(PlanFile *file);
 

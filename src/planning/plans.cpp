@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/disk.h"
+#include "base/atomic.h"
 #include "base/error.h"
 #include "base/memory.h"
 #include "base/text.h"
@@ -92,14 +93,14 @@ uint32_t plReadSlotMask(const char *stem, uint32_t *mask) {
     return ok;
 }
 
-void plWriteSlotMask(const char *stem, uint32_t mask) {
+bool plWriteSlotMask(const char *stem, uint32_t mask, AtomicSave *save) {
     char path[DSK_PATH_MAX], text[16];
     slotMaskPath(stem, 1, path);
     snprintf(text, sizeof(text), "%u", mask);
-    // Through a plan file for its atomic commit; the mask has no line end.
+    // The mask has no line end.
     PlanFile *file = plFileOpen(path, "wb");
     plFilePutBytes(file, text, uint32_t(strlen(text)));
-    plFileClose(file);
+    return plFileClose(file, save);
 }
 
 PlanFile *plOpenSlot(const char *stem, uint32_t slot, uint32_t mode) {
@@ -109,12 +110,18 @@ PlanFile *plOpenSlot(const char *stem, uint32_t slot, uint32_t mode) {
     return plFileOpen(path, mode == 1 ? "wb" : "rb");
 }
 
-void plCloseSlot(PlanFile *file, const char *stem, uint32_t slot, uint32_t mask) {
-    if (!file) return;
-    bool written = file->Writing;
-    plFileClose(file);
+bool plCloseSlot(PlanFile *file, const char *stem, uint32_t slot, uint32_t mask) {
+    if (!file) return false;
+    if (!file->Writing) return plFileClose(file);
+    // The plan and its bit in the mask are committed as one step.
     uint32_t bit = slot >= 1 && slot <= PLAN_SLOTS ? 1u << (slot - 1) : 0;
-    if (written && bit && !(mask & bit)) plWriteSlotMask(stem, mask | bit);
+    AtomicSave save;
+    atomBegin(&save);
+    bool ok = plFileClose(file, &save);
+    if (ok && bit && !(mask & bit)) ok = plWriteSlotMask(stem, mask | bit, &save);
+    if (ok) return atomCommit(&save);
+    atomAbort(&save);
+    return false;
 }
 
 List *plSlotList(uint32_t building, uint32_t mode, uint32_t mask) {

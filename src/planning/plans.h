@@ -25,14 +25,15 @@ uint32_t plGetBuildingStem(uint32_t building, char *stem);
 uint32_t plParseSlotMask(const void *data, uint32_t size, uint32_t *mask);
 // Reads datadisk/<stem>.pll (a missing file is fatal); 0 when it is damaged.
 uint32_t plReadSlotMask(const char *stem, uint32_t *mask);
-void plWriteSlotMask(const char *stem, uint32_t mask);
+struct AtomicSave;
+bool plWriteSlotMask(const char *stem, uint32_t mask, AtomicSave *save = nullptr);
 
 // The plan file of a slot (1..4): mode 0 and 2 read it, 1 writes it.
 PlanFile *plOpenSlot(const char *stem, uint32_t slot, uint32_t mode);
-// Closes it; a written plan is committed first, then the slot's bit is set
-// in the mask read when the slot was chosen, so a save that fails leaves
-// the earlier plan and mask as they were.
-void plCloseSlot(PlanFile *file, const char *stem, uint32_t slot, uint32_t mask);
+// Closes it; a written plan and the slot's bit in the mask read when the
+// slot was chosen are committed as one step, so a save that fails leaves
+// the earlier plan and mask as they were (false then).
+bool plCloseSlot(PlanFile *file, const char *stem, uint32_t slot, uint32_t mask);
 
 // The choice of a slot: saving (mode 1) offers every slot, marked used or
 // free; loading (modes 0 and 2) only the used ones. Each entry is

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/atomic.h"
 #include "base/base.h"
 #include "base/list.h"
 #include "base/memory.h"
@@ -133,9 +134,16 @@ TEST(ListFile, WriteGivesCrLfLinesAndReadsBack) {
     TempDir dir;
     List *list = makeList({"one", "", "three"});
     CreateNode(list, 0, nullptr); // unnamed: an empty line
-    WriteList(list, (dir / "w.lst").c_str());
+    ASSERT_TRUE(WriteList(list, (dir / "w.lst").c_str()));
     EXPECT_EQ(readFile(dir / "w.lst"), "one\r\n\r\nthree\r\n\r\n");
-    EXPECT_FALSE(std::filesystem::exists(dir / "w.lst.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(dir / (std::string("w.lst") + ATOM_STAGED_SUFFIX)));
+    // A list that cannot be written is reported, not fatal, and leaves
+    // the earlier file.
+    writeFile(dir / (std::string("w.lst") + ATOM_STAGED_SUFFIX + "/in-the-way"), "");
+    List *other = makeList({"four"});
+    EXPECT_FALSE(WriteList(other, (dir / "w.lst").c_str()));
+    RemoveList(other);
+    EXPECT_EQ(readFile(dir / "w.lst"), "one\r\n\r\nthree\r\n\r\n");
     List *back = CreateList();
     EXPECT_EQ(ReadList(back, sizeof(Rec), (dir / "w.lst").c_str()), 4u);
     EXPECT_EQ(names(back), "one,,three,,");

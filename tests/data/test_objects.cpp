@@ -4,6 +4,8 @@
 
 #include "db_fixture.h"
 
+#include "base/atomic.h"
+
 namespace {
 
 // Record bytes are filled with 1, 2, 3, ... so a field at file offset o reads
@@ -375,7 +377,7 @@ TEST_F(Objects, SaveToAFolderThatIsNotThereFailsAndLeavesNoFile) {
     EXPECT_EQ(dbSaveAllObjects(path("missing/x.dat").c_str(), 0, 0), 0u);
     // An earlier file survives a failed save (it is replaced only at the end).
     writeFile(path("keep.dat"), "old");
-    std::filesystem::create_directory(path("keep.dat.tmp"));
+    writeFile(path(std::string("keep.dat") + ATOM_STAGED_SUFFIX + "/in-the-way"), "");
     EXPECT_EQ(dbSaveAllObjects(path("keep.dat").c_str(), 0, 0), 0u);
     EXPECT_EQ(readFile(path("keep.dat")), "old");
 }
@@ -528,6 +530,55 @@ TEST_F(BadObjectFiles, TruncatedFilesStopAsAShortRead) {
         SCOPED_TRACE(cut);
         EXPECT_EXIT(load(file), testing::ExitedWithCode(255), "");
     }
+}
+
+TEST_F(BadObjectFiles, MessagesNameTheFileAndWhereInIt) {
+    setup.debugLevel = 1;
+    Bytes file;
+    file.header(1, Object_SingleByte, 1).u8(7).header(2, 1234, 4).u32(0);
+    EXPECT_EXIT(load(file), testing::ExitedWithCode(20),
+                "t\\.dat is damaged at byte 13(.|\n)*Unknown type #1234");
+    Bytes sized;
+    sized.header(1, Object_SingleByte, 2).u16(7);
+    EXPECT_EXIT(load(sized), testing::ExitedWithCode(20),
+                "t\\.dat is damaged at byte 0(.|\n)*Expected #9908 of size 1 got 2");
+}
+
+// The dry run: what the load would create, or why it would stop, and the
+// store untouched either way.
+TEST_F(BadObjectFiles, TheDryRunTellsWhatTheLoadWouldDo) {
+    auto check = [&](const Bytes &bytes, std::vector<DbFileObject> *objects) {
+        writeFile(path("c.dat"), bytes.b);
+        return dbCheckObjectFile(path("c.dat").c_str(), objects);
+    };
+    Bytes good;
+    good.header(3, Object_Car, 24).raw(pattern(24));
+    good.header(0xFFFFFFFF, 0, 0); // skipped with its header alone
+    good.header(2, Object_SingleByte, 1).u8(9);
+    std::vector<DbFileObject> objects;
+    ASSERT_TRUE(check(good, &objects));
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0].nr, 3u);
+    EXPECT_EQ(objects[0].type, Object_Car);
+    EXPECT_EQ(objects[1].nr, 2u);
+    EXPECT_EQ(objects[1].type, Object_SingleByte);
+    EXPECT_TRUE(check(Bytes(), &objects)); // an empty file holds no objects
+
+    std::vector<Bytes> bad(6, good);
+    bad[0].b.resize(5);                            // inside the first header
+    bad[1].b.resize(20);                           // inside the first record
+    bad[2].b.resize(good.b.size() - 1);            // one byte short
+    bad[3].header(4, 1234, 4).u32(0);              // unknown type
+    bad[4].header(4, Object_SingleByte, 2).u16(0); // size of another kind
+    bad[5].header(4, Object_Person, 0x7FFFFFFF);   // a huge size
+    for (size_t i = 0; i < bad.size(); i++) {
+        objects.clear();
+        EXPECT_FALSE(check(bad[i], &objects)) << i;
+    }
+    EXPECT_FALSE(dbCheckObjectFile(path("missing.dat").c_str(), &objects));
+    std::filesystem::create_directory(path("folder.dat"));
+    EXPECT_FALSE(dbCheckObjectFile(path("folder.dat").c_str(), &objects));
+    EXPECT_EQ(dbGetObjectCountOfRange(0, 0), 0u);
 }
 
 } // namespace

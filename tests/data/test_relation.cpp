@@ -264,7 +264,8 @@ TEST_F(Relations, WideAndSignedNumbersLoad) {
     EXPECT_EQ(GetP(o[2], 6, o[1]), 3u);
 }
 
-TEST_F(Relations, MalformedFilesFail) {
+// Files that are no relation file, each for its own reason.
+std::vector<std::string> malformedFiles() {
     const char *files[] = {
         "",                                              // no "RELF"
         "RELX\r\nRTAB\r\n4\r\n",                         // wrong first line
@@ -282,11 +283,44 @@ TEST_F(Relations, MalformedFilesFail) {
     std::vector<std::string> all(std::begin(files), std::end(files));
     all.push_back("RELF\r\nRTAB\r\n4\r\n" + std::string(100000, '1') + "\r\n");
     all.push_back(std::string("RELF\r\nRTAB\r\n4\r\n1\0\r\n2\r\n3\r\n", 25));
-    for (const std::string &f : all) {
+    return all;
+}
+
+TEST_F(Relations, MalformedFilesFail) {
+    for (const std::string &f : malformedFiles()) {
         EXPECT_EQ(loadText(f), 0u) << f.substr(0, 80);
         EXPECT_EQ(GetP(o[3], 7, o[1]), NO_PARAMETER);
         RemRelations(0, 0);
     }
+}
+
+TEST_F(Relations, TheDryRunRefusesWhatTheLoadWouldAndTouchesNothing) {
+    auto inStore = [](uint32_t nr) { return dbGetObject(nr) != nullptr; };
+    auto check = [&](const std::string &text) {
+        writeFile(path("c.rel"), text);
+        return CheckRelations(path("c.rel").c_str(), inStore);
+    };
+    for (const std::string &f : malformedFiles())
+        EXPECT_FALSE(check(f)) << f.substr(0, 80);
+    // A number of no object would stop the load; the dry run only says no.
+    EXPECT_FALSE(check("RELF\r\nRTAB\r\n4\r\n1\r\n77\r\n0\r\n"));
+    EXPECT_FALSE(CheckRelations(path("missing.rel").c_str(), inStore));
+    EXPECT_TRUE(check("RELF\r\n"));
+    EXPECT_TRUE(
+        check("RELF\r\nRTAB\r\n4\r\n1\r\n2\r\n-1\r\nRTAB\r\n5\r\n3\r\n4294967295\r\n7\r\n"));
+    EXPECT_TRUE(chain().empty());
+}
+
+TEST_F(Relations, ADamagedFileIsNamedWithItsLine) {
+    setup.debugLevel = 1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(loadText("RELF\r\nRTAB\r\n4\r\n1\r\n2\r\n"), 0u); // cut inside a pair
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("Relation file " + path("r.rel") + " is damaged at line 6"),
+              std::string::npos)
+        << log;
+    EXPECT_EXIT(loadText("RELF\r\nRTAB\r\n4\r\n1\r\n77\r\n0\r\n"), testing::ExitedWithCode(20),
+                "r\\.rel names no object 77");
 }
 
 TEST_F(Relations, UnknownObjectInAFileStops) {

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "base/atomic.h"
+
 namespace {
 
 constexpr SceneId LOBBY = 0x11C0000;
@@ -73,6 +75,34 @@ class LoadTest : public GameTest {
         ASSERT_TRUE(script.empty());
     }
     std::string slotBytes(int file, uint32_t n) { return readFile(slot(slotFile(file, n))); }
+    // The five files of slot n, then games.lst.
+    std::vector<std::string> slotAndTitles(uint32_t n) {
+        std::vector<std::string> files;
+        for (int f = 0; f < 5; f++)
+            files.push_back(slotBytes(f, n));
+        files.push_back(readFile(slot("games.lst")));
+        return files;
+    }
+    void putSlot(uint32_t n, const std::vector<std::string> &files) {
+        for (int f = 0; f < 5; f++)
+            writeFile(slot(slotFile(f, n)), files[size_t(f)]);
+        writeFile(slot("games.lst"), files[5]);
+    }
+    std::vector<std::string> datadisk() {
+        std::vector<std::string> names;
+        for (const auto &e : std::filesystem::directory_iterator(slot("")))
+            names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Saves slot n with the titles read from games.lst, as a save does.
+    bool saveNow(uint32_t n) {
+        List *games = CreateList();
+        ReadList(games, 0, slot("games.lst").c_str());
+        bool saved = gpSaveSlot(n, games);
+        RemoveList(games);
+        return saved;
+    }
 };
 
 TEST_F(LoadTest, SavingWritesTheFiveFilesAndReplacesTheSlotsTitleByPosition) {
@@ -137,10 +167,12 @@ TEST_F(LoadTest, ASaveThatFailsPartWayKeepsTheGameItWouldReplace) {
     for (int f = 0; f < 5; f++)
         before.push_back(slotBytes(f, 0));
 
-    // The building objects cannot be written: their new file's name is taken.
+    // The building objects cannot be written: their new file's name is
+    // taken by a folder that is not empty.
     player()->Money = 9;
     film->Day += 40;
-    std::filesystem::create_directory(slot("hxbuild0.dat.new"));
+    std::string blocked = slotFile(2, 0) + ATOM_STAGED_SUFFIX;
+    writeFile(slot(blocked + "/in-the-way"), "");
     pickSlot(0);
     play({idle(), key(PlatKeyReturn)}); // the failure is shown until a key
     EXPECT_FALSE(hxSaveTheBrak());
@@ -149,8 +181,10 @@ TEST_F(LoadTest, ASaveThatFailsPartWayKeepsTheGameItWouldReplace) {
     EXPECT_EQ(readFile(slot("games.lst")), games);
     for (int f = 0; f < 5; f++)
         EXPECT_EQ(slotBytes(f, 0), before[size_t(f)]) << slotFile(f, 0);
-    for (int f = 0; f < 5; f++)
-        EXPECT_FALSE(std::filesystem::exists(slot(slotFile(f, 0) + ".new"))) << f;
+    for (int f = 0; f < 5; f++) {
+        if (f == 2) continue; // the folder in the way stays
+        EXPECT_FALSE(std::filesystem::exists(slot(slotFile(f, 0) + ATOM_STAGED_SUFFIX))) << f;
+    }
     ASSERT_TRUE(gpLoadSlot(0));
     EXPECT_EQ(player()->Money, 2500u);
 }
@@ -176,6 +210,157 @@ TEST_F(LoadTest, LoadFromTheRequesterGoesToTheSavedScene) {
     ShowTheBrakRequester(0);
     EXPECT_TRUE(script.empty());
     EXPECT_EQ(player()->CurrScene, LOBBY); // read from the loaded record
+}
+
+// A save stopped after each of its steps in turn, as a kill would stop it,
+// and the next start's recovery: the slot and its title are the old game
+// or the new one, never a mix, and nothing is left beside them.
+namespace {
+uint32_t stopAfter;
+bool stopHere(uint32_t step) {
+    return step == stopAfter;
+}
+} // namespace
+
+TEST_F(LoadTest, ASaveStoppedAfterAnyStepLeavesTheOldGameOrTheNewOne) {
+    enter(LOBBY);
+    player()->Money = 1111;
+    saveInto(0);
+    std::vector<std::string> oldGame = slotAndTitles(0), names = datadisk();
+    player()->Money = 2222;
+    film->Day += 3;
+    ASSERT_TRUE(saveNow(0));
+    std::vector<std::string> newGame = slotAndTitles(0);
+    ASSERT_NE(newGame, oldGame);
+
+    std::vector<std::string> outcome;
+    bool torn = false;
+    for (stopAfter = 1; stopAfter < 100; stopAfter++) {
+        putSlot(0, oldGame);
+        atomSetStepHook(stopHere);
+        bool done = saveNow(0);
+        atomSetStepHook(nullptr);
+        std::vector<std::string> before = slotAndTitles(0);
+        torn = torn || (before != oldGame && before != newGame);
+        gpRecoverSaves(); // what the next start does first
+        std::vector<std::string> after = slotAndTitles(0);
+        outcome.push_back(after == oldGame   ? "old"
+                          : after == newGame ? "new"
+                                             : "mixed after " + std::to_string(stopAfter));
+        EXPECT_EQ(datadisk(), names) << "after step " << stopAfter;
+        if (done) break;
+    }
+    // Six files staged, then the journal decides: from it on the new game.
+    std::vector<std::string> expected(6, "old");
+    expected.resize(6 + 1 + 6 + 1 + 1, "new");
+    EXPECT_EQ(outcome, expected);
+    EXPECT_TRUE(torn) << "the renames alone never left a slot half old and half new";
+    ASSERT_TRUE(gpLoadSlot(0));
+    EXPECT_EQ(player()->Money, 2222u);
+}
+
+namespace {
+
+std::string le32(uint32_t v) {
+    std::string s;
+    for (int i = 0; i < 4; i++)
+        s += char(v >> (8 * i));
+    return s;
+}
+
+// An object file with the record of object nr replaced.
+std::string withRecord(const std::string &file, uint32_t nr, const std::string &record) {
+    std::string out;
+    for (size_t at = 0; at + 12 <= file.size();) {
+        auto word = [&](size_t o) {
+            return uint32_t(uint8_t(file[at + o])) | uint32_t(uint8_t(file[at + o + 1])) << 8 |
+                   uint32_t(uint8_t(file[at + o + 2])) << 16 |
+                   uint32_t(uint8_t(file[at + o + 3])) << 24;
+        };
+        size_t length = 12 + word(8);
+        out += word(0) == nr ? record : file.substr(at, length);
+        at += length;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(LoadTest, ADamagedSlotIsRefusedAndTheGameGoesOn) {
+    enter(LOBBY);
+    saveInto(0);
+    std::vector<std::string> good = slotAndTitles(0);
+    // What the player sees of a refused slot: the screen of an empty one.
+    pickSlot(1);
+    play({idle(), key(PlatKeyReturn)});
+    ASSERT_FALSE(hxLoadTheBrak());
+    Shot notLoading = shots.back();
+
+    std::string objects = good[0], relations = good[1], story = good[4];
+    std::string lastLine = relations.substr(0, relations.rfind("\r\n", relations.size() - 3) + 2);
+    struct Case {
+        const char *what;
+        int file;
+        std::string bytes; // empty: the file is gone
+        std::string message;
+    } cases[] = {
+        {"a one-byte record for the player", 0,
+         withRecord(objects, 21, le32(21) + le32(Object_SingleByte) + le32(1) + "\x01"),
+         "Object 21 is of kind SingleByteRecord (9908), not PlayerRecord (9901) in " + slot("hxmain0.dat")},
+        {"Niko as a one-byte record", 0,
+         withRecord(objects, DB_NIKO, le32(DB_NIKO) + le32(Object_SingleByte) + le32(1) + "\x01"),
+         "Object 9801 is of kind SingleByteRecord (9908), not PersonRecord (9900)"},
+        {"no player", 0, withRecord(objects, 21, ""), "Object 21 (PlayerRecord) is missing"},
+        {"objects cut inside a record", 0, objects.substr(0, objects.size() - 3),
+         slot("hxmain0.dat") + " ends inside the record"},
+        {"building objects of an unknown kind", 2, good[2] + le32(509999) + le32(1234) + le32(0),
+         "unknown type #1234"},
+        {"a size field of another kind", 2,
+         good[2] + le32(509999) + le32(Object_LSRoom) + le32(9) + std::string(9, '\0'),
+         "expected #509993 of size 8 got 9"},
+        {"relations cut inside a pair", 1, lastLine,
+         "Relation file " + slot("hxmain0.rel") + " is damaged at line"},
+        {"relations naming no object", 3, good[3] + "RTAB\r\n500001\r\n4242\r\n509001\r\n0\r\n",
+         "Relation file " + slot("hxbuild0.rel") + " names no object 4242"},
+        {"a story state cut short", 4, story.substr(0, story.size() / 2), "ends after"},
+        {"a story state naming no scene", 4,
+         story.substr(0, story.find("\r\n") + 2) + "123" +
+             story.substr(story.find("\r\n", story.find("\r\n") + 2)),
+         "names no scene 0x7B"},
+        {"a missing file", 3, "", "Slot 1 lacks hxbuild0.rel"},
+    };
+    setup.debugLevel = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        putSlot(0, good);
+        if (c.bytes.empty())
+            std::filesystem::remove(slot(slotFile(c.file, 0)));
+        else
+            writeFile(slot(slotFile(c.file, 0)), c.bytes);
+        enter(LOBBY);
+        player()->Money = 31337;
+        uint32_t count = dbGetObjectCountOfRange(0, 0);
+        SceneArgs.NextSceneId = 0;
+
+        pickSlot(0);
+        play({idle(), key(PlatKeyReturn)}); // "NOT_LOADING"
+        testing::internal::CaptureStderr();
+        bool loaded = hxLoadTheBrak();
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(loaded);
+        EXPECT_TRUE(script.empty());
+        EXPECT_NE(log.find(c.message), std::string::npos) << log;
+        EXPECT_EQ(diff(shots.back(), notLoading, 0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1), "");
+        // The running game as it was.
+        EXPECT_EQ(player()->Money, 31337u);
+        EXPECT_EQ(dbGetObjectCountOfRange(0, 0), count);
+        EXPECT_EQ(SceneArgs.NextSceneId, LOBBY);
+    }
+    setup.debugLevel = 0;
+    // The slot whole again loads.
+    putSlot(0, good);
+    ASSERT_TRUE(gpLoadSlot(0));
+    EXPECT_NE(player()->Money, 31337u);
 }
 
 // The story-state file on a story of its own.

@@ -100,6 +100,29 @@ TEST_F(StartTest, LoadingASavedGameStartsAtItsPlace) {
     ASSERT_NE(player(), nullptr);
 }
 
+TEST_F(StartTest, ADamagedSlotIsRefusedAndTheStartMenuComesBack) {
+    loadNewGame();
+    enter(LOBBY);
+    play({key(PlatKeyDown), key(PlatKeyReturn)}); // slot 2
+    ASSERT_TRUE(hxSaveTheBrak());
+    clearGame();
+    writeFile(slot("hxstory1.dat"), "7\r\n"); // the scene counts are gone
+    play({key(PlatKeyDown), key(PlatKeyReturn), key(PlatKeyDown), key(PlatKeyReturn), idle(),
+          key(PlatKeyReturn)}); // "NOT_LOADING"
+    EXPECT_EQ(StartupMenu(), STARTUP_NOTHING);
+    EXPECT_TRUE(script.empty());
+    EXPECT_EQ(player(), nullptr);
+}
+
+TEST_F(StartTest, ADamagedFileOfTheWorldStopsTheGameAndIsNamed) {
+    std::string rel = readFile(data("hxmain.rel"));
+    writeFile(data("hxmain.rel"), rel.substr(0, rel.rfind("\r\n", rel.size() - 3) + 2));
+    setup.debugLevel = 1;
+    play({key(PlatKeyReturn)}); // new game: "install again", after the file's name
+    EXPECT_EXIT(StartupMenu(), testing::ExitedWithCode(255),
+                "Relation file .*/data/hxmain\\.rel is damaged at line [0-9]+");
+}
+
 TEST_F(StartTest, TheTrainerGrantsWhatTheWorldHas) {
     loadNewGame();
     hxTrainerGrants();

@@ -79,7 +79,7 @@ TEST_F(PlanFileTest, SavesAOneBurglarPlanByteForByteAndReadsItBack) {
               crlf({"SYS ", "HAND", "9801",   "HAND", "509021", "TOOB", "9502", "TOOE",
                     "ACLI", "9801", "ACTI",   "1",    "5",      "2",    "ACTI", "6",
                     "3",    "9601", "501010", "ACTI", "1",      "4",    "8"}));
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_FALSE(std::filesystem::exists(path + ".new"));
 
     // Into a fresh system, as the planner loads it.
     std::vector<Act> saved = acts(NIKO);

@@ -84,12 +84,12 @@ TEST_F(SlotTest, SavingIntoASlotWritesThePlanThenSetsItsBit) {
     PlanFile *f = plOpenSlot("Brandt", 3, 1);
     plWritePlan(f, sys, team, 1);
     EXPECT_FALSE(std::filesystem::exists(datadisk("Brandt3.pln"))); // nothing before the commit
-    plCloseSlot(f, "Brandt", 3, mask);
+    EXPECT_TRUE(plCloseSlot(f, "Brandt", 3, mask));
     EXPECT_EQ(readFile(datadisk("Brandt.pll")), "5");
     EXPECT_EQ(readFile(datadisk("Brandt3.pln")),
               "SYS \r\nHAND\r\n9801\r\nTOOB\r\n9502\r\nTOOE\r\nACLI\r\n9801\r\nACTI\r\n2\r\n3\r\n");
-    EXPECT_FALSE(std::filesystem::exists(datadisk("Brandt3.pln.tmp")));
-    EXPECT_FALSE(std::filesystem::exists(datadisk("Brandt.pll.tmp")));
+    EXPECT_FALSE(std::filesystem::exists(datadisk("Brandt3.pln.new")));
+    EXPECT_FALSE(std::filesystem::exists(datadisk("Brandt.pll.new")));
 
     // Reading it back from its slot.
     ClearHandler(sys, NIKO);

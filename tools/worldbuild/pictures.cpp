@@ -169,7 +169,8 @@ void buildPictures(const WorldContext &ctx) {
                            num(c.first) + "," + num(c.last);
         CreateNode(colls, 0, line.c_str());
     }
-    WriteList(colls, (ctx.out + "/texts/coll.lst").c_str());
+    if (!WriteList(colls, (ctx.out + "/texts/coll.lst").c_str()))
+        wbFail("cannot write %s", (ctx.out + "/texts/coll.lst").c_str());
     RemoveList(colls);
 
     struct Pict {
@@ -222,7 +223,8 @@ void buildPictures(const WorldContext &ctx) {
                            num(p.w) + "," + num(p.h) + "," + num(p.dx) + "," + num(p.dy);
         CreateNode(picts, 0, line.c_str());
     }
-    WriteList(picts, (ctx.out + "/texts/pict.lst").c_str());
+    if (!WriteList(picts, (ctx.out + "/texts/pict.lst").c_str()))
+        wbFail("cannot write %s", (ctx.out + "/texts/pict.lst").c_str());
     RemoveList(picts);
 }
 

@@ -13,7 +13,8 @@ void writeSlotList(const WorldContext &ctx, const char *name) {
     List *list = CreateList();
     for (int slot = 1; slot <= 4; slot++)
         CreateNode(list, 0, ("- empty slot " + std::to_string(slot) + " -").c_str());
-    WriteList(list, (ctx.out + "/datadisk/" + name).c_str());
+    if (!WriteList(list, (ctx.out + "/datadisk/" + name).c_str()))
+        wbFail("cannot write %s", (ctx.out + "/datadisk/" + name).c_str());
     RemoveList(list);
 }
 

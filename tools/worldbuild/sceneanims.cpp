@@ -207,7 +207,7 @@ void buildSceneAnims(const WorldContext &ctx) {
         count++;
         CreateNode(colls, 0, (std::to_string(count) + line).c_str());
     }
-    WriteList(colls, path.c_str());
+    if (!WriteList(colls, path.c_str())) wbFail("cannot write %s", path.c_str());
     RemoveList(colls);
 }
 

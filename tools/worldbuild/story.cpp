@@ -159,7 +159,8 @@ void buildStory(const WorldContext &ctx) {
     List *list = CreateList();
     for (const std::string &name : names)
         CreateNode(list, 0, name.c_str());
-    WriteList(list, (ctx.out + "/texts/location.lst").c_str());
+    if (!WriteList(list, (ctx.out + "/texts/location.lst").c_str()))
+        wbFail("cannot write %s", (ctx.out + "/texts/location.lst").c_str());
     RemoveList(list);
 
     r.file = ctx.src + "/story/scenes.txt";

@@ -45,7 +45,8 @@ static void buildTexts(const WorldContext &ctx) {
     // The list through the game's own writer.
     List *list = CreateList();
     for (const std::string &stem : stems) CreateNode(list, 0, stem.c_str());
-    WriteList(list, (ctx.out + "/texts/texts.lst").c_str());
+    if (!WriteList(list, (ctx.out + "/texts/texts.lst").c_str()))
+        wbFail("cannot write %s", (ctx.out + "/texts/texts.lst").c_str());
     RemoveList(list);
 
     const char language = 'e';
