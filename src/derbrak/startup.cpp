@@ -21,6 +21,7 @@
 #include "gfx/gfx.h"
 #include "gfx/input.h"
 #include "gfx/intro.h"
+#include "landscap/init.h"
 #include "platform/platform.h"
 #include "sound/sound.h"
 
@@ -94,6 +95,7 @@ int hxMain(int argc, char **argv) {
     hxRuleHooks.StopAnim = StopAnim;
     hxRuleHooks.SetBubbleType = SetBubbleType;
     hxRuleHooks.Say = Say;
+    lsRegister();
     hxSetDoneStep(DonePlan, [] { gpHandlers.plDone(); });
     gpHandlers.plInit();
 

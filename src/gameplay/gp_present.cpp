@@ -27,7 +27,6 @@ uint32_t noLootRelation() {
 }
 
 
-constexpr uint32_t ITEM_TIME_CLOCK = 9266;
 constexpr uint32_t PRESENT_LINE_CHARS = 57; // label, blanks and value of a text line
 constexpr uint32_t CAR_CAPACITY_MAX = 7000000;
 constexpr uint32_t CAR_CAPACITY_MAX_ADDON = 9000000;

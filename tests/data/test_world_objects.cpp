@@ -74,7 +74,7 @@ TEST_F(WorldObjects, PlacesAndTradesAreLinked) {
     AskAll(dealer, 4, BuildObjectList);
     EXPECT_EQ(GetNrOfNodes(ObjectList), 4u);
     EXPECT_EQ(GetP(niko, 4, dbGetObject(getKey(20))), 150u);
-    EXPECT_TRUE(AskP(dbGetObject(509002), 500003, dbGetObject(509023), 509012, CMP_EQUAL));
+    EXPECT_TRUE(AskP(dbGetObject(509002), 500003, dbGetObject(509023), 508032, CMP_EQUAL));
 }
 
 TEST_F(WorldObjects, SavingTheNewGameGivesTheSameFiles) {

@@ -310,7 +310,7 @@ TEST_F(PresentTest, LootAndLandscapeObjects) {
     EXPECT_EQ(lootAsked[0], 501001u);
     EXPECT_EQ(lootAsked[1], 4711u);
     // An object with loot and without a clock or wiring shows only its kind.
-    object->Type = 9212;
+    object->Type = 9215;
     object->Flags = 0;
     lootFull = true;
     RemoveList(lines);
