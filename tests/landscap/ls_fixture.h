@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "platform/test/platform_test_video.h"
 #include "testutil.h"
 
+constexpr uint8_t LIT_BIT = 0x40;
 constexpr uint32_t SHOP = 509001, MUSEUM = 509002;
 constexpr uint32_t SHOP_FLOOR = 508016, HALL = 508031, GALLERY = 508032, ARCHIVE = 508033;
 
@@ -150,4 +152,17 @@ class LsTest : public testing::Test {
     static constexpr uint32_t TEST_AREA = 508099, TEST_BASE = 600000;
 
     int32_t before = 0;
+};
+
+// The same on a copy of the sample world the test may change.
+class LsCopyTest : public LsTest {
+  protected:
+    std::string root() const override { return dir.path(); }
+    void SetUp() override {
+        for (const char *sub : {"texts", "data", "pictures"})
+            std::filesystem::copy(std::string(DERBRAK_WORLD_DIR) + "/" + sub, dir / sub,
+                                  std::filesystem::copy_options::recursive);
+        LsTest::SetUp();
+    }
+    TempDir dir;
 };
