@@ -69,6 +69,21 @@ void frameBlock(const LivingTemplate *t, uint16_t n, uint16_t *x, uint16_t *y) {
     *y = uint16_t((offset / LIV_SHEET_ROW) * t->Height);
 }
 
+// A system with the landscape's sizes for a reader called without one.
+void livEnsureSystem() {
+    if (livSys) return;
+    livSys = static_cast<LivingSystem *>(HXAllocMem(sizeof(LivingSystem), 1));
+    livSys->Livings = CreateList();
+    livSys->Templates = CreateList();
+    if (!livSys->Livings || !livSys->Templates) ErrorMsg(ErrNoMemory, ModuleLiv, 4);
+    livSys->WindowWidth = 320;
+    livSys->WindowHeight = 128;
+    livSys->TotalWidth = 640;
+    livSys->TotalHeight = 256;
+    livSys->FramesPerDirection = 8;
+    livSetPlayMode(LIV_FORWARD);
+}
+
 } // namespace
 
 Living *livFind(const char *name) {
@@ -77,7 +92,7 @@ Living *livFind(const char *name) {
 }
 
 uint32_t livReadTemplates(const uint8_t *data, size_t size) {
-    if (!livSys) return 0;
+    livEnsureSystem();
     uint32_t n = eachRecord(data, size, [](const char *line) {
         char name[TXT_FIELD_MAX + 1];
         field(1, line, name, sizeof(name));
@@ -92,7 +107,7 @@ uint32_t livReadTemplates(const uint8_t *data, size_t size) {
 }
 
 uint32_t livReadLivings(const uint8_t *data, size_t size) {
-    if (!livSys) return 0;
+    livEnsureSystem();
     uint32_t n = eachRecord(data, size, [](const char *line) {
         char name[TXT_FIELD_MAX + 1], templ[TXT_FIELD_MAX + 1];
         field(1, line, name, sizeof(name));
@@ -115,10 +130,7 @@ uint32_t livReadLivings(const uint8_t *data, size_t size) {
 void livInit(uint16_t visibleX, uint16_t visibleY, uint16_t windowWidth, uint16_t windowHeight,
              uint16_t totalWidth, uint16_t totalHeight, uint8_t framesPerDirection, uint32_t area) {
     if (livSys) livDone();
-    livSys = static_cast<LivingSystem *>(HXAllocMem(sizeof(LivingSystem), 1));
-    livSys->Livings = CreateList();
-    livSys->Templates = CreateList();
-    if (!livSys->Livings || !livSys->Templates) ErrorMsg(ErrNoMemory, ModuleLiv, 4);
+    livEnsureSystem();
     livSys->VisibleX = visibleX;
     livSys->VisibleY = visibleY;
     livSys->WindowWidth = windowWidth;

@@ -79,7 +79,8 @@ void livPrepareAnims();
 Living *livFind(const char *name);
 
 // The readers of texts/template.lst and texts/livings.lst, from the file's
-// bytes, into the living system: 1 when at least one record was read, else
-// 0. Empty lines are skipped; a living that names no template is fatal.
+// bytes, into the living system (one with the landscape's sizes is made
+// when there is none): 1 when at least one record was read, else 0. Empty
+// lines are skipped; a living that names no template is fatal.
 uint32_t livReadTemplates(const uint8_t *data, size_t size);
 uint32_t livReadLivings(const uint8_t *data, size_t size);

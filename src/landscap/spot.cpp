@@ -134,7 +134,13 @@ void lsInitSpots() {
 }
 
 uint32_t lsReadSpots(const uint8_t *data, size_t size) {
-    if (!spotSys) return 0;
+    if (!spotSys) {
+        // Without a system (the world builder, a reader test) one without
+        // shapes holds what is read.
+        spotSys = static_cast<SpotSystem *>(HXAllocMem(sizeof(SpotSystem), 1));
+        spotSys->Spots = CreateList();
+        if (!spotSys->Spots) ErrorMsg(ErrNoMemory, ModuleLand, 5);
+    }
     SpotLines in{data, size};
     long count;
     if (!in.next(&count)) return 0;

@@ -56,7 +56,8 @@ void lsGuyInsideSpot(const uint16_t xs[4], const uint16_t ys[4], const uint32_t 
 // The area a spot of that object catches burglars in; 0 for none.
 uint32_t lsSpotAreaOf(uint32_t object);
 
-// Appends the spots of a spot file's bytes to the system's list: 1 when the
-// file held every line its counts announce, 0 when it ends early (the spots
-// read so far stay).
+// Appends the spots of a spot file's bytes to the system's list (a system
+// without shapes is made when there is none): 1 when the file held every
+// line its counts announce, 0 when it ends early (the spots read so far
+// stay).
 uint32_t lsReadSpots(const uint8_t *data, size_t size);

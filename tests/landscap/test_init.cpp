@@ -227,6 +227,39 @@ TEST_F(LoadTest, LootBagsLieInOneAreaAtATime) {
     EXPECT_EQ(lsAddLootBag(0, 0, 9), 0u); // there are eight
 }
 
+TEST_F(LoadTest, BagsAndTheCarLeaveTheViewWithTheirArea) {
+    lsInitLandScape(MUSEUM, 0, 0);
+    LSObject *bag = dbGet<LSObject>(9704);
+    lsAddLootBag(100, 100, 4);
+    EXPECT_TRUE(BobGet(ls->EscapeCarBob)->flags & BOB_VISIBLE);
+    lsDoneActivArea(HALL);
+    lsInitActivArea(GALLERY, 100, 100, nullptr);
+    EXPECT_FALSE(BobGet(bag->BobNr)->flags & BOB_VISIBLE);
+    EXPECT_FALSE(BobGet(ls->EscapeCarBob)->flags & BOB_VISIBLE);
+    // Nor is a bag of the hall within reach on the gallery floor.
+    List *list = lsGetObjectsByList(90, 90, 30, 30, 1, 1);
+    EXPECT_EQ(dbHasObjectNode(list, 9704), nullptr);
+    RemoveList(list);
+    lsDoneActivArea(GALLERY);
+    lsInitActivArea(HALL, 100, 100, nullptr);
+    EXPECT_TRUE(BobGet(bag->BobNr)->flags & BOB_VISIBLE);
+}
+
+TEST_F(LoadTest, ANewSixteenPixelSheetStartsTheDoorStoreAgain) {
+    lsInitLandScape(SHOP, 0, 0);
+    // Something else used the 16-pixel port meanwhile.
+    gfxCollToMem(1, &AnimRPInMem);
+    lsDoneActivArea(SHOP_FLOOR);
+    lsInitActivArea(SHOP_FLOOR, LS_NO_POS, LS_NO_POS, nullptr);
+    LSObject *door = objectAt(9201, 284, 84);
+    std::vector<uint8_t> closed = buffer();
+    door->Status |= LS_STATE_OPEN;
+    lsFastRefresh(door);
+    door->Status &= ~LS_STATE_OPEN;
+    lsFastRefresh(door);
+    EXPECT_EQ(buffer(), closed);
+}
+
 TEST_F(LoadTest, ObjectChoicesAreTheListableOnesInTheRectangle) {
     lsInitLandScape(SHOP, 0, 0);
     LSObject *safe = objectAt(9215, 330, 38), *desk = objectAt(9217, 296, 130);

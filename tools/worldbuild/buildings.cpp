@@ -494,8 +494,6 @@ void buildBuilding(const WorldContext &ctx, ObjectNumber building,
             memcmp(back.Square, a.map.Square, LS_SQUARES) != 0)
             wbFail("the floor map of %s does not come back", a.name.c_str());
     }
-    spotSys = static_cast<SpotSystem *>(HXAllocMem(sizeof(SpotSystem), 1));
-    spotSys->Spots = CreateList();
     std::string spoBack = wbReadFile(dataFile(ctx, stem + ".spo"));
     if (!lsReadSpots(reinterpret_cast<const uint8_t *>(spoBack.data()), spoBack.size()) ||
         GetNrOfNodes(spotSys->Spots) != spots.size())
