@@ -85,7 +85,6 @@ constexpr ObjectNumber DB_TOOL_QUIET_STEP = 9507; // owning it halves the noise 
 constexpr ObjectNumber DB_FIRST_BAG = 9701;       // loot bags 9701..9708, bag n is 9700 + n
 constexpr ObjectNumber DB_LAST_BAG = 9708;
 
-constexpr ObjectNumber DB_ITEM_TIME_CLOCK = 9266; // the item kind of a time clock
 
 constexpr ObjectNumber DB_FIRST_BUILDING = 509000;
 constexpr ObjectNumber DB_LAST_BUILDING = 509019; // the game's last job
@@ -129,3 +128,20 @@ enum TroubleKey : uint32_t {
     Key_Fighting = 26,
     TROUBLE_KEY_COUNT = 27,
 };
+
+// ---------------------------------------------------------------------------
+// Item kinds the landscape treats one by one
+
+constexpr ObjectNumber ITEM_POWER_SWITCH = 9213; // a power supply; its spots switch with it
+constexpr ObjectNumber ITEM_PICTURE = 9206;      // taken whole, leaves a lighter patch
+constexpr ObjectNumber ITEM_STATUE = 9233;       // taken whole, leaves its empty pedestal
+constexpr ObjectNumber ITEM_OPENING = 9234;      // a window a burglar climbs through
+constexpr ObjectNumber ITEM_STAIR = 9238;        // relation 3 to itself names the area it leads to
+constexpr ObjectNumber ITEM_HIDDEN_WALL = 9261;  // blocks the plan, never drawn
+constexpr ObjectNumber ITEM_MICROPHONE = 9264;
+constexpr ObjectNumber ITEM_SHOWCASE = 9265;   // taken whole like a picture
+constexpr ObjectNumber ITEM_TIME_CLOCK = 9266; // its state never changes
+constexpr ObjectNumber ITEM_LOOT_BAG = 9270;   // the kind the loot bags are listed as
+
+// The one landscape object of the data that starts switched off.
+constexpr ObjectNumber DB_STARTS_SWITCHED_OFF = 440221;

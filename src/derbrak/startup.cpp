@@ -22,6 +22,7 @@
 #include "gfx/gfx.h"
 #include "gfx/input.h"
 #include "gfx/intro.h"
+#include "landscap/init.h"
 #include "planning/prepare.h"
 #include "scenes/scenes.h"
 #include "platform/platform.h"
@@ -108,6 +109,7 @@ int hxMain(int argc, char **argv) {
     hxRuleHooks.StopAnim = StopAnim;
     hxRuleHooks.SetBubbleType = SetBubbleType;
     hxRuleHooks.Say = Say;
+    lsRegister();
     hxSetDoneStep(DonePlan, [] { gpHandlers.plDone(); });
     gpHandlers.plInit();
 

@@ -397,7 +397,7 @@ void InitObjectPresent(uint32_t object, List *lines, List *labels) {
     addEnum(lines, "enum_ItemE", item ? item->Name : 0, labels, 0);
     if (o->Flags & 1) AddPresentTextLine(lines, nullptr, 0, labels, 2);
     if (o->Flags & 2) AddPresentTextLine(lines, nullptr, 0, labels, 1);
-    if (o->Type == DB_ITEM_TIME_CLOCK) addNumber(lines, GetP(o, REL_CLOCK_LEFT, o), labels, 8);
+    if (o->Type == ITEM_TIME_CLOCK) addNumber(lines, GetP(o, REL_CLOCK_LEFT, o), labels, 8);
     List *loot = prHooks.MakeLootList(object, prHooks.LootRelationID());
     if (!LIST_HEAD(loot)->succ) AddPresentTextLine(lines, nullptr, 0, labels, 3);
     RemoveList(loot);

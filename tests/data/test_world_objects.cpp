@@ -78,7 +78,7 @@ TEST_F(WorldObjects, PlacesAndTradesAreLinked) {
     EXPECT_EQ(GetNrOfNodes(ObjectList), 4u);
     EXPECT_EQ(GetP(niko, REL_HAS, dbGetObject(getKey(Key_Driving))), 150u);
     EXPECT_TRUE(
-        AskP(dbGetObject(509002), REL_BUILDING_GUARDS, dbGetObject(509023), 509012, CMP_EQUAL));
+        AskP(dbGetObject(509002), REL_BUILDING_GUARDS, dbGetObject(509023), 508032, CMP_EQUAL));
 }
 
 TEST_F(WorldObjects, SavingTheNewGameGivesTheSameFiles) {

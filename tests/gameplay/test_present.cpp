@@ -293,11 +293,11 @@ TEST_F(PresentTest, LootAndLandscapeObjects) {
     expectLines({text(0, "Name", "the Brandt diamond")});
 
     auto *clock = static_cast<ItemRecord *>(
-        dbCreateObject(DB_ITEM_TIME_CLOCK, Object_Item, sizeof(ItemRecord), "Clock", 0));
+        dbCreateObject(ITEM_TIME_CLOCK, Object_Item, sizeof(ItemRecord), "Clock", 0));
     clock->Name = 7;
     auto *object = static_cast<LSObject *>(
         dbCreateObject(501001, Object_LSObject, sizeof(LSObject), "Clock", 0));
-    object->Type = DB_ITEM_TIME_CLOCK;
+    object->Type = ITEM_TIME_CLOCK;
     object->Flags = 3;
     SetP(object, REL_CLOCK_LEFT, object, 12);
     RemoveList(lines);
@@ -310,7 +310,7 @@ TEST_F(PresentTest, LootAndLandscapeObjects) {
     EXPECT_EQ(lootAsked[0], 501001u);
     EXPECT_EQ(lootAsked[1], 4711u);
     // An object with loot and without a clock or wiring shows only its kind.
-    object->Type = 9212;
+    object->Type = 9215;
     object->Flags = 0;
     lootFull = true;
     RemoveList(lines);

@@ -15,6 +15,7 @@
 
 #include "base/base.h"
 #include "data/dataappl.h"
+#include "objects.h"
 #include "worldbuild.h"
 
 namespace {
@@ -466,3 +467,20 @@ void buildObjectWorld(const WorldContext &ctx) {
 } // namespace
 
 static WorldStage objectsStage(15, "objects", buildObjectWorld);
+
+std::vector<WbObject> wbBuildObjects(const std::string &path, uint32_t offset, uint32_t size) {
+    std::vector<WbObject> out;
+    for (const BuiltObject &o : buildObjects(path, offset, size))
+        out.push_back({o.nr, o.name});
+    return out;
+}
+
+std::map<RelationId, std::vector<WbPair>> wbBuildRelations(const std::string &path) {
+    std::map<RelationId, std::vector<WbPair>> out;
+    for (auto &t : buildRelations(path)) {
+        std::vector<WbPair> &pairs = out[t.first];
+        for (const BuiltPair &p : t.second)
+            pairs.push_back({p.left, p.right, p.parameter});
+    }
+    return out;
+}
