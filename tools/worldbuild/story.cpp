@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "base/list.h"
+#include "textfit.h"
 #include "worldbuild.h"
 
 namespace {
@@ -218,6 +219,20 @@ void buildStory(const WorldContext &ctx) {
         for (const auto *v : {&s.required, &s.forbidden, &s.successors})
             for (uint32_t id : *v)
                 if (!lineOf.count(id)) r.fail("names a scene that is not there");
+    }
+    // Go offers the places of the scenes it leads to as one menu.
+    for (const StoryScene &s : scenes) {
+        if (s.successors.size() < 2) continue;
+        std::vector<std::string> entries;
+        for (uint32_t id : s.successors) {
+            int32_t place = -1;
+            for (const StoryScene &t : scenes)
+                if (t.id == id) place = t.location;
+            entries.push_back(place >= 0 ? names[size_t(place)] : "");
+        }
+        std::string misfit = wbMenuMisfit(entries);
+        r.line = s.line;
+        if (!misfit.empty()) r.fail("the places Go offers do not fit: " + misfit);
     }
     r.line = 0;
     if (scenes.empty()) r.fail("no scenes");
