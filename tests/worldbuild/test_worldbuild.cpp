@@ -58,7 +58,7 @@ TEST_F(WorldBuild, RefusesWhatThePlayerWouldTripOver) {
         {"a bubble line too long",
          {{"texts/status.txt", "Plan what? I don't know any building well enough.",
            "Plan what? I don't know a single building well enough."}},
-         {"texts/status.txt:23: #NO_PLAN: \"Plan what? I don't know a single building well "
+         {"texts/status.txt:24: #NO_PLAN: \"Plan what? I don't know a single building well "
           "enough.\" is 216 pixels wide, a bubble shows 200 (50 characters of bubble.fnt)",
           "1 lines do not fit"}},
         {"a selectable line: its star is not drawn",
@@ -91,6 +91,16 @@ TEST_F(WorldBuild, RefusesWhatThePlayerWouldTripOver) {
          {{"story/locations.txt", "Walrus Pub", "The Walrus Pub down by the canal at the harbour"},
           {"story/scenes.txt", "Walrus Pub", "The Walrus Pub down by the canal at the harbour"}},
          {"story/scenes.txt:", "the places Go offers do not fit: the menu is 324 pixels wide"}},
+        {"a place of a kind without a backdrop",
+         {{"story/locations.txt", "Central Station  | station", "Central Station  | railway"}},
+         {"story/locations.txt:", "no backdrop of the kind \"railway\"; the kinds are streets, "
+                                  "station, square, hotel, pub, shops, carlot, garage, police"}},
+        {"a place without its backdrop",
+         {{"story/locations.txt", "Central Station  | station", "Central Station"}},
+         {"a place is \"<number> <name> | <backdrop>\""}},
+        {"a portrait under the number of the car lot's picture",
+         {{"objects/hxmain.tbl", "| Ada Reese       | 36 ", "| Ada Reese       | 27 "}},
+         {"picture 27 is given twice"}},
         {"a rule for a key the text lacks",
          {{"texts/status.txt", "#WURZEL_SEPP\n", "#ROOTS\n"}},
          {"the text rules name the key WURZEL_SEPP of"}},

@@ -235,3 +235,8 @@ bool wbFontHasGlyph(int code) {
 }
 
 static WorldStage fontsStage(20, "fonts", buildFonts);
+
+uint8_t wbGlyphRow(int code, int row) {
+    if (row < 0 || row > 7) return 0;
+    return glyphFor(code).row[row];
+}

@@ -151,9 +151,9 @@ struct ListRule {
 };
 
 const ListRule listRules[] = {
-    {"texts/location.lst", How::Bubble, "*%s"},         // the taxi's destinations
-    {"texts/location.lst", How::Status, "%s 00.00.00"}, // the place and the date
-    {"datadisk/origin.lst", How::Menu, "%s"},           // the slots to save in and load from
+    {"texts/location.lst", How::Bubble, "*%s"},           // the taxi's destinations
+    {"texts/location.lst", How::Status, "%s 00.00.0000"}, // the place and the date
+    {"datadisk/origin.lst", How::Menu, "%s"},             // the slots to save in and load from
 };
 
 struct Entry {
