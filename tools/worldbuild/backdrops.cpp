@@ -333,14 +333,14 @@ void drawStation(WbCanvas &c, Palette &p) {
     side(40, 46, 1.0, 3.6, stripe);
     side(62, 70, 1.0, 3.6, green[0]);
     c.poly({P(-90, -30, 1), P(-90, -30, 3.6), P(-200, -38, 3.6), P(-200, -38, 1)}, green[0]);
-    for (double z = 1.05; z < 3.4; z += 0.0) {
+    // Its lit windows, shorter with the distance.
+    for (double z = 1.05; z < 3.4;) {
         double z1 = z * 1.12;
         side(-14, 30, z, z1, lit[1]);
         side(-14, -8, z, z1, lit[2]);
         z = z1 * 1.06;
-        side(-14, 30, z1, z, green[1]);
     }
-    // A lamp over the platform and the clock hanging from the arch.
+    // The clock hanging from the arch.
     WbPoint clock = P(30, -60, 1.5);
     c.rect(clock.x, 0, 1, clock.y - 8, iron[0]);
     c.ellipse(clock.x, clock.y, 9, 9, iron[0]);
@@ -389,8 +389,7 @@ void drawSquare(WbCanvas &c, Palette &p) {
                 window(c, x0 + 6 + i * 14, top + 6 + r * 16, 8, 11, dark,
                        (k + r + i) % 3 ? lit[(r + i) % 2] : dark);
     }
-    shade(c, 96, 44, 128, 58, sand,
-          [](int x, int) { return 0.35 + 0.4 * std::sin(x * 0.05) * 0.3 + 0.3; });
+    shade(c, 96, 44, 128, 58, sand, [](int x, int) { return 0.65 + 0.12 * std::sin(x * 0.05); });
     c.rect(96, 44, 128, 3, sand[3]);
     for (int i = 0; i < 7; i++) {
         int wx = 102 + i * 17;
@@ -676,7 +675,7 @@ void drawShops(WbCanvas &c, Palette &p) {
         p.ramp(2, {92, 80, 56}, {136, 120, 84}), p.ramp(2, {56, 44, 66}, {90, 72, 104})};
     uint8_t frame = p.add({24, 20, 22}), board = p.add({30, 34, 40}),
             letters = p.add({236, 210, 140});
-    Ramp glow2 = p.ramp(3, {150, 110, 50}, {255, 236, 170});
+    Ramp shine = p.ramp(3, {150, 110, 50}, {255, 236, 170});
     uint8_t dark = p.add({20, 22, 40}), awnA = p.add({170, 40, 40}), awnB = p.add({40, 90, 150}),
             awnC = p.add({50, 120, 60}), cloth = p.add({220, 214, 196});
     uint8_t goods = p.add({60, 50, 46}), bread = p.add({196, 140, 70}),
@@ -696,18 +695,18 @@ void drawShops(WbCanvas &c, Palette &p) {
         c.rect(x0, top, 80, 2, frame);
         c.rect(x0 + 76, top, 4, 110 - top, fronts[s][0]);
         for (int k = 0; k < 3; k++) // the floor above
-            window(c, x0 + 8 + k * 24, top + 6, 14, 16, frame, (s + k) % 2 ? glow2[1] : dark);
+            window(c, x0 + 8 + k * 24, top + 6, 14, 16, frame, (s + k) % 2 ? shine[1] : dark);
         // The sign board.
         c.rect(x0 + 6, 44, 68, 14, board);
         c.frame(x0 + 6, 44, 68, 14, frame);
         c.text(x0 + 40 - WbCanvas::textWidth(signs[s], 2) / 2, 47, signs[s], letters, 2);
         // The shop window, lit from inside, and the door.
         c.rect(x0 + 4, 66, 50, 40, frame);
-        shade(c, x0 + 5, 67, 48, 38, glow2, [&](int x, int y) {
-            return 1.0 - glow(x, y, x0 + 29, 110, 40, 50) * 0.0 - (y - 67) / 60.0;
+        shade(c, x0 + 5, 67, 48, 38, shine, [&](int x, int y) {
+            return 1.0 - (y - 67) / 60.0; // brightest under the lamps at the top
         });
         c.rect(x0 + 58, 68, 16, 38, frame);
-        c.rect(x0 + 60, 70, 12, 16, glow2[0]);
+        c.rect(x0 + 60, 70, 12, 16, shine[0]);
         c.set(x0 + 70, 90, golden);
         // The awning.
         for (int i = 0; i < 6; i++)
@@ -727,7 +726,7 @@ void drawShops(WbCanvas &c, Palette &p) {
         } else if (s == 1) { // rings, a watch, a trumpet
             for (int k = 0; k < 4; k++) {
                 c.ellipse(x0 + 12 + k * 9, 98, 3, 3, golden);
-                c.ellipse(x0 + 12 + k * 9, 98, 1, 1, glow2[2]);
+                c.ellipse(x0 + 12 + k * 9, 98, 1, 1, shine[2]);
             }
             c.poly({{x0 + 14, 82},
                     {x0 + 40, 80},
@@ -1051,12 +1050,15 @@ struct Kind {
 };
 
 const Kind kinds[] = {
-    {"streets", drawStreets, 1, 140, 70}, {"station", drawStation, 0, 194, 40},
-    {"square", drawSquare, 0, -1, -1},    {"hotel", drawHotel, 0, -1, -1},
-    {"pub", drawPub, 0, 142, 0},          {"shops", drawShops, 0, 202, 32},
-    {"carlot", drawCarLot, 27, 254, 34}, // the car trade's own picture
-    {"garage", drawGarage, 26, -1, -1},  // the garage's own picture
-    {"police", drawPolice, 0, -1, -1},
+    {"streets", drawStreets, 1, 140, 70}, // the default: collection and picture 1
+    {"station", drawStation, 0, 194, 40}, // the departure board
+    {"square", drawSquare, 0, -1, -1},    // no sign
+    {"hotel", drawHotel, 0, -1, -1},      // no sign
+    {"pub", drawPub, 0, 142, 0},          // over the back bar
+    {"shops", drawShops, 0, 262, 35},     // over the clockmaker's sign
+    {"carlot", drawCarLot, 27, 254, 34},  // the car trade's own picture; under the dealer's sign
+    {"garage", drawGarage, 26, -1, -1},   // the garage's own picture
+    {"police", drawPolice, 0, -1, -1},    // no sign
 };
 
 // Pictures of the backdrops that take no number of their own.

@@ -9,8 +9,9 @@
 // a backdrop sets only those; colour 0 is never drawn (transparent copies
 // skip it); 8..11 and 40..43 are car paint (the car trade sets them from a
 // car's colour: painted there, a car takes the colour of the one on sale);
-// 15 and 16 are white (the game sets them so at its start); 60..62 are the
-// running-lights sign that a place may show over its backdrop.
+// 15 and 16 stay white (the outer loop sets them itself when it starts);
+// 60..62 are the running-lights sign that a place may show over its
+// backdrop.
 #pragma once
 
 #include <cstdint>
