@@ -480,7 +480,7 @@ void drawHotel(WbCanvas &c, Palette &p) {
 
     // Wallpaper: stripes, lighter round the chandelier.
     shade(c, 0, 0, 320, 86, paper, [](int x, int y) {
-        double l = glow(x, y, 56, 10, 130, 100) + glow(x, y, 264, 10, 130, 100);
+        double l = glow(x, y, 56, 10, 130, 100) + glow(x, y, 244, 10, 130, 100);
         return 0.3 + 0.7 * l + (x % 12 < 2 ? 0.25 : 0);
     });
     for (int x = 0; x < 320; x += 12)
@@ -554,8 +554,8 @@ void drawHotel(WbCanvas &c, Palette &p) {
         }
     }
 
-    // Two chandeliers.
-    for (int cx : {56, 264}) {
+    // Two chandeliers, the right one clear of the clock's corner.
+    for (int cx : {56, 244}) {
         c.rect(cx - 1, 0, 2, 6, gold);
         c.ellipse(cx, 8, 18, 3, gold);
         c.ellipse(cx, 8, 14, 2, goldDark);
@@ -829,11 +829,10 @@ void drawCarLot(WbCanvas &c, Palette &p) {
     c.rect(253, 62, 1, 16, hut[0]);
     c.rect(284, 60, 20, 40, hut[0]);
     c.rect(300, 80, 2, 2, chrome);
-    c.rect(228, 12, 88, 20, roof);
-    c.frame(228, 12, 88, 20, flags[1]);
-    c.text(272 - WbCanvas::textWidth("USED CARS", 2) / 2, 17, "USED CARS", letter, 2);
-    c.rect(240, 32, 2, 6, pole);
-    c.rect(302, 32, 2, 6, pole);
+    // Its sign stands below the clock's corner of the screen.
+    c.rect(228, 17, 88, 20, roof);
+    c.frame(228, 17, 88, 20, flags[1]);
+    c.text(272 - WbCanvas::textWidth("USED CARS", 2) / 2, 22, "USED CARS", letter, 2);
 
     // Bunting from the pole to the hut.
     c.rect(6, 20, 3, 120, pole);
@@ -1056,7 +1055,7 @@ const Kind kinds[] = {
     {"hotel", drawHotel, 0, -1, -1},      // no sign
     {"pub", drawPub, 0, 142, 0},          // over the back bar
     {"shops", drawShops, 0, 262, 35},     // over the clockmaker's sign
-    {"carlot", drawCarLot, 27, 254, 34},  // the car trade's own picture; under the dealer's sign
+    {"carlot", drawCarLot, 27, 236, 49},  // the car trade's own picture; over the hut's window
     {"garage", drawGarage, 26, -1, -1},   // the garage's own picture
     {"police", drawPolice, 0, -1, -1},    // no sign
 };
