@@ -57,8 +57,6 @@ uint32_t ChoiceOk(uint32_t choice, uint32_t excluded, List *list) {
 // ---------------------------------------------------------------------------
 // Bubble
 
-constexpr uint16_t BUBBLE_X1 = 112, BUBBLE_Y1 = 3, BUBBLE_X2 = 312, BUBBLE_Y2 = 49;
-constexpr uint32_t BUBBLE_LINES = 5; // lines the window shows
 constexpr uint16_t BUBBLE_LINE_HEIGHT = 9;
 
 namespace {
@@ -102,7 +100,7 @@ void drawBubbleWindow(const BubbleState &b) {
         gfxSetPens(u_gc, choosable && n != b.current ? 253 : 254, 224, 224);
         gfxPrintExact(u_gc, text, 112, y);
     }
-    gfxScreenThaw(u_gc, BUBBLE_X1, BUBBLE_Y1, 200, 46);
+    gfxScreenThaw(u_gc, BUBBLE_X1, BUBBLE_Y1, BUBBLE_TEXT_WIDTH, 46);
 }
 
 void changed(const BubbleState &b, BubbleCallback callback) {
@@ -273,7 +271,7 @@ void layoutMenu(MenuLayout &m, List *list, uint32_t mask) {
     m.count = GetNrOfNodes(list);
     // The pointer table has room for eight columns.
     if (m.count > MENU_ENTRIES_MAX) m.count = MENU_ENTRIES_MAX;
-    uint32_t drawX = 8, coord = 0;
+    uint32_t drawX = MENU_X0, coord = 0;
     for (uint32_t k = 0; k < MENU_COLUMNS; k++) {
         uint32_t upper = 2 * k, lower = upper + 1;
         if (upper >= m.count) {
@@ -293,7 +291,7 @@ void layoutMenu(MenuLayout &m, List *list, uint32_t mask) {
         uint32_t upperWidth = gfxTextWidth(m_gc, nullptr, uint32_t(upLen)) + 11u;
         coord += upperWidth > lowerWidth ? upperWidth : lowerWidth;
         size_t longer = upLen > lowLen ? upLen : lowLen;
-        drawX += gfxTextWidth(m_gc, nullptr, uint32_t(longer)) + 16u;
+        drawX += gfxTextWidth(m_gc, nullptr, uint32_t(longer)) + MENU_COLUMN_GAP;
     }
 }
 

@@ -25,9 +25,18 @@ constexpr int16_t BUBBLE_NO_PORTRAIT = -1;
 constexpr uint32_t GP_CANCELLED = 255; // cancelled
 constexpr uint32_t GP_TIMED_OUT = 254; // a menu time-out without a time-out function
 
-// The bar has eight columns of two entries.
+// The text window of a bubble in the upper area: five lines from x
+// BUBBLE_X1, BUBBLE_TEXT_WIDTH pixels of each presented. The world builder
+// measures its lines against the same numbers.
+constexpr uint16_t BUBBLE_X1 = 112, BUBBLE_Y1 = 3, BUBBLE_X2 = 312, BUBBLE_Y2 = 49;
+constexpr uint16_t BUBBLE_TEXT_WIDTH = 200;
+constexpr uint32_t BUBBLE_LINES = 5;
+
+// The bar has eight columns of two entries, the first at MENU_X0, each
+// MENU_COLUMN_GAP pixels after the longer text of the one before.
 constexpr uint32_t MENU_COLUMNS = 8;
 constexpr uint32_t MENU_ENTRIES_MAX = 2 * MENU_COLUMNS;
+constexpr uint16_t MENU_X0 = 8, MENU_COLUMN_GAP = 16;
 
 extern uint8_t BubbleType;
 extern uint16_t MenuCoords[MENU_COLUMNS];

@@ -11,7 +11,9 @@ void ShowTime(uint32_t mode) {
     BuildTime(film ? film->Minute : 0, time);
     gfxShow(GP_PICT_CLOCK, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, mode, -1, -1);
     gfxSetFont(u_gc, bubbleFont);
-    gfxSetPens(u_gc, 254, 252, 255);
+    // Light digits over a black shadow: they read on the clock's dark plate
+    // and on any backdrop around it (black on grey was lost in a night sky).
+    gfxSetPens(u_gc, 249, 254, 255);
     gfxSetRect(280, 32);
     gfxSetDrMd(u_gc, 0);
     gfxPrint(u_gc, time, 5, GFX_PRINT_CENTER | GFX_PRINT_SHADOW);

@@ -519,10 +519,17 @@ TEST(SampleWorldAnims, EveryPlaceAndStoryAnimationStarts) {
     RemoveList(places);
     EXPECT_GT(names.size(), 3u);
 
+    size_t animated = 0;
     for (size_t i = 0; i < names.size(); i++) {
         bool story = i < 3;
         PlayAnim(names[i].c_str(), story ? 1 : 30000, story ? ANIM_NO_BACKGROUND : 0x23);
         const AnimControl &a = animControl();
+        // A place of a kind without a sign shows its backdrop alone.
+        if (!story && !a.name[0]) {
+            EXPECT_NE(a.picture, 0) << names[i];
+            continue;
+        }
+        animated++;
         EXPECT_EQ(names[i], a.name);
         Collection *coll = gfxGetCollection(a.collection);
         ASSERT_NE(coll, nullptr) << names[i];
@@ -541,6 +548,7 @@ TEST(SampleWorldAnims, EveryPlaceAndStoryAnimationStarts) {
                 lit += Screen->pixels[size_t(y) * Screen->pitch + x] != 0;
         EXPECT_GT(lit, 0) << names[i];
     }
+    EXPECT_GT(animated, 10u);
     CloseAnimHandler();
     txtDone();
     gfxDone();

@@ -529,26 +529,6 @@ void drawPlan(const WorldContext &ctx) {
     c.write(ctx, "plan.ilbm");
 }
 
-// Lines of a list file, padded to n lines with a copy of its first line's
-// fields under each number.
-void padList(List *list, int n, int *count) {
-    std::string filler =
-        LIST_HEAD(list)->succ && NODE_NAME(LIST_HEAD(list)) ? NODE_NAME(LIST_HEAD(list)) : "";
-    size_t comma = filler.find(',');
-    if (comma == std::string::npos) wbFail("a picture list has no first line to repeat");
-    while (*count < n) {
-        (*count)++;
-        CreateNode(list, 0, (std::to_string(*count) + filler.substr(comma)).c_str());
-    }
-}
-
-void setLine(List *list, int n, const std::string &line) {
-    ListNode *node = static_cast<ListNode *>(GetNthNode(list, uint32_t(n - 1)));
-    if (!node) wbFail("picture list line %d is missing", n);
-    ListNode *fresh = static_cast<ListNode *>(CreateNode(nullptr, 0, line.c_str()));
-    ReplaceNodeByAddr(list, node, fresh); // frees the old line
-}
-
 void buildBuildingArt(const WorldContext &ctx) {
     // The item kinds and areas as the game reads them.
     setup.addOn = 0;
@@ -577,35 +557,16 @@ void buildBuildingArt(const WorldContext &ctx) {
         }
     dbDone();
 
-    std::string path = ctx.out + "/texts/coll.lst";
-    List *colls = CreateList();
-    int count = int(ReadList(colls, 0, path.c_str()));
-    if (count >= PLAN_COLL)
-        wbFail("coll.lst already has %d lines; the buildings need %d..", count, PLAN_COLL);
-    padList(colls, PLAN_COLL - 1, &count);
-    for (const char *line :
-         {",plan.ilbm,320,140,0,31", ",objects16.ilbm,320,240,0,63", ",objects32.ilbm,320,240,0,63",
-          ",objects48.ilbm,320,240,0,63", ",floortiles.ilbm,320,32,0,63"}) {
-        count++;
-        CreateNode(colls, 0, (std::to_string(count) + line).c_str());
-    }
-    setLine(colls, LIVINGS_COLL, std::to_string(LIVINGS_COLL) + ",livings.ilbm,320,240,128,191");
-    WriteList(colls, path.c_str());
-    RemoveList(colls);
+    int n = PLAN_COLL;
+    for (WbCollection c : {WbCollection{"plan.ilbm", 320, 140, 0, 31},
+                           WbCollection{"objects16.ilbm", 320, 240, 0, 63},
+                           WbCollection{"objects32.ilbm", 320, 240, 0, 63},
+                           WbCollection{"objects48.ilbm", 320, 240, 0, 63},
+                           WbCollection{"floortiles.ilbm", 320, 32, 0, 63}})
+        wbClaimCollection(n++, c);
     static_assert(LAST_COLL == PLAN_COLL + 4, "five collections");
-
-    path = ctx.out + "/texts/pict.lst";
-    List *picts = CreateList();
-    count = int(ReadList(picts, 0, path.c_str()));
-    if (count >= LS_PLAN_PICTURE)
-        wbFail("pict.lst already has %d lines; the floor plan is %d", count, LS_PLAN_PICTURE);
-    padList(picts, LS_PLAN_PICTURE - 1, &count);
-    CreateNode(
-        picts, 0,
-        (std::to_string(LS_PLAN_PICTURE) + "," + std::to_string(PLAN_COLL) + ",0,0,320,140,0,0")
-            .c_str());
-    WriteList(picts, path.c_str());
-    RemoveList(picts);
+    wbClaimCollection(LIVINGS_COLL, {"livings.ilbm", 320, 240, 128, 191});
+    wbClaimPicture(LS_PLAN_PICTURE, {PLAN_COLL, 0, 0, 320, 140, 0, 0});
 }
 
 } // namespace

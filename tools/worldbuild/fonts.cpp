@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "fonts.h"
 #include "ilbm_writer.h"
 #include "worldbuild.h"
 
@@ -198,16 +199,18 @@ void drawMenuGlyph(const Cell &c, uint8_t *img, int stride, int cx, int cy) {
     plot(rows, 9, columns, 4, img, stride, cx, cy);
 }
 
-void writeFont(const WorldContext &ctx, const char *name, int cw, int ch, int imageHeight,
+void writeFont(const WorldContext &ctx, const WbFont &font,
                void (*draw)(const Cell &, uint8_t *, int, int, int)) {
+    const char *name = font.file;
+    int cw = font.glyphWidth, ch = font.glyphHeight, imageHeight = font.imageHeight;
     IlbmPicture pic;
     pic.width = 320;
     pic.height = uint16_t(imageHeight);
     pic.pixels.assign(size_t(320) * imageHeight, 0);
     pic.palette = {0, 0, 0, 255, 255, 255};
     int perRow = 320 / cw;
-    for (int code = 32; code <= 255; code++) {
-        int cell = code - 32;
+    for (int code = WB_FONT_FIRST; code <= WB_FONT_LAST; code++) {
+        int cell = code - WB_FONT_FIRST;
         int cx = (cell % perRow) * cw, cy = (cell / perRow) * ch;
         if (cy + ch > imageHeight) wbFail("%s: no room for character %d", name, code);
         draw(glyphFor(code), pic.pixels.data(), 320, cx, cy);
@@ -216,10 +219,24 @@ void writeFont(const WorldContext &ctx, const char *name, int cw, int ch, int im
 }
 
 void buildFonts(const WorldContext &ctx) {
-    writeFont(ctx, "bubble.fnt", 4, 8, 24, drawBubbleGlyph);
-    writeFont(ctx, "menu.fnt", 5, 9, 36, drawMenuGlyph);
+    writeFont(ctx, WB_BUBBLE_FONT, drawBubbleGlyph);
+    writeFont(ctx, WB_MENU_FONT, drawMenuGlyph);
 }
 
 } // namespace
 
+bool wbFontHasGlyph(int code) {
+    if (code < WB_FONT_FIRST || code > WB_FONT_LAST) return false;
+    if (code == ' ') return true;
+    Cell c = glyphFor(code);
+    for (uint8_t r : c.row)
+        if (r) return true;
+    return false;
+}
+
 static WorldStage fontsStage(20, "fonts", buildFonts);
+
+uint8_t wbGlyphRow(int code, int row) {
+    if (row < 0 || row > 7) return 0;
+    return glyphFor(code).row[row];
+}

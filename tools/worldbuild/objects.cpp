@@ -420,6 +420,13 @@ void buildObjectWorld(const WorldContext &ctx) {
     for (auto &t : buildRel)
         if (t.first <= DB_BUILD_OFFSET || t.first > DB_BUILD_OFFSET + DB_RANGE_SIZE)
             wbFail("relation %u does not belong to hxbuild", t.first);
+    // The player is followed by the story's current place, never by a pair:
+    // a pair would show him among the persons there, and to himself in Talk.
+    for (const BuiltPair &p : mainRel[REL_HAS])
+        for (ObjectNumber place : {p.left, p.right})
+            if ((p.left == DB_NIKO || p.right == DB_NIKO) && dbIsObject(place, Object_Location))
+                wbFail("hxmain.rel.tbl: relation %u puts the player (%u) at place %u", REL_HAS,
+                       DB_NIKO, place);
 
     if (!dbSaveAllObjects((data + "hxmain.dat").c_str(), DB_MAIN_OFFSET, DB_RANGE_SIZE) ||
         !dbSaveAllObjects((data + "hxbuild.dat").c_str(), DB_BUILD_OFFSET, DB_RANGE_SIZE) ||

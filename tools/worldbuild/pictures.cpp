@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "backdrops.h"
 #include "base/list.h"
 #include "canvas.h"
 #include "ilbm_writer.h"
@@ -14,41 +15,6 @@
 #include "worldbuild.h"
 
 namespace {
-
-
-// Collection 1: a night street behind the scene area (colours 1..63).
-void drawBackdrop(const WorldContext &ctx) {
-    WbCanvas c(320, 140);
-    for (int i = 0; i < 32; i++)
-        c.color(1 + i, 8 + i, 10 + i, 40 + 3 * i); // sky, dark to light
-    c.color(40, 30, 28, 40);                       // far houses
-    c.color(41, 48, 40, 52);                       // near houses
-    c.color(42, 235, 200, 90);                     // lit windows
-    c.color(43, 240, 236, 210);                    // moon
-    c.color(44, 60, 58, 62);                       // street
-    c.color(45, 200, 200, 190);                    // kerb
-    for (int y = 0; y < 140; y++)
-        c.rect(0, y, 320, 1, uint8_t(1 + y * 31 / 139));
-    c.ellipse(262, 28, 12, 12, 43);
-    int x = 0;
-    uint32_t seed = 7;
-    while (x < 320) {
-        seed = seed * 1103515245u + 12345u;
-        int w = 24 + int(seed >> 16 & 15), h = 40 + int(seed >> 8 & 31);
-        c.rect(x, 112 - h, w, h, 40);
-        x += w;
-    }
-    for (int b = 0; b < 5; b++) {
-        int bx = 10 + b * 64, bw = 44, bh = 54 + (b % 3) * 12;
-        c.rect(bx, 118 - bh, bw, bh, 41);
-        for (int wy = 118 - bh + 6; wy < 110; wy += 10)
-            for (int wx = bx + 5; wx < bx + bw - 6; wx += 9)
-                if ((wx + wy + b) % 3) c.rect(wx, wy, 4, 5, 42);
-    }
-    c.rect(0, 118, 320, 22, 44);
-    c.rect(0, 118, 320, 2, 45);
-    c.write(ctx, "backdrop.ilbm");
-}
 
 // Collection 128: portraits, speech and thought bubbles, their tails and
 // the scroll arrows. Bubbles use the permanent colours and the bubble fill
@@ -91,6 +57,11 @@ void drawStandard0(const WorldContext &ctx) {
     c.rect(2, 67, 208, 48, 224);
     c.ellipse(106, 147, 105, 26, 254);
     c.ellipse(106, 147, 103, 24, 224);
+    // The clock's plate at (256, 0), 36 x 14, in the permanent colours: dark
+    // wine under the light digits ShowTime prints, a brighter rim.
+    c.rect(256, 0, 36, 14, 251);
+    c.rect(257, 1, 34, 12, 250);
+    c.rect(257, 12, 34, 1, 254);
     c.write(ctx, "stdpics0.ilbm");
 }
 
@@ -116,116 +87,46 @@ void drawStandard1(const WorldContext &ctx) {
     c.write(ctx, "stdpics1.ilbm");
 }
 
-// Collection 137: the sprite sheet, rows of 308 pixels; persons (14 x 24,
-// eight frames) and a car (14 x 14) in colours 128..159.
-void drawSprites(const WorldContext &ctx) {
-    WbCanvas c(320, 240);
-    c.color(128, 30, 30, 30);
-    c.color(129, 226, 180, 150);
-    c.color(130, 40, 40, 90);
-    c.color(131, 70, 50, 30);
-    c.color(132, 180, 30, 30);
-    c.color(133, 200, 200, 210);
-    for (int f = 0; f < 8; f++) {
-        int x = f * 14;
-        int step = (f % 4 < 2 ? f % 4 : 4 - f % 4) * 2; // legs apart, together
-        c.ellipse(x + 7, 4, 3, 3, 129);
-        c.rect(x + 4, 8, 7, 9, 130);
-        c.rect(x + 7 - 1 - step / 2, 17, 2, 7, 131);
-        c.rect(x + 7 + step / 2, 17, 2, 7, 131);
-    }
-    c.rect(0, 24, 14, 14, 128);
-    c.rect(1, 27, 12, 8, 132);
-    c.rect(3, 28, 8, 3, 133);
-    c.write(ctx, "sprites.ilbm");
-}
-
-struct Coll {
-    const char *file;
-    int w, h, first, last;
-};
-
-std::string num(int v) {
-    return std::to_string(v);
-}
-
 void buildPictures(const WorldContext &ctx) {
-    drawBackdrop(ctx);
+    wbDrawBackdrops(ctx);
     drawStandard0(ctx);
     drawStandard1(ctx);
-    drawSprites(ctx);
 
-    // Collection n is line n; the lines in between show the backdrop.
-    List *colls = CreateList();
-    for (int n = 1; n <= WB_THINGS_COLL; n++) {
-        Coll c{"backdrop.ilbm", 320, 140, 0, 63};
-        if (n == 128) c = {"stdpics0.ilbm", 320, 240, 160, 190};
-        if (n == 129) c = {"stdpics1.ilbm", 320, 240, 191, 247};
-        if (n == 137) c = {"sprites.ilbm", 320, 240, 128, 191};
-        if (n == WB_PORTRAITS_COLL) c = {"portraits.ilbm", 320, 240, 167, 183};
-        if (n == WB_PRESENT_COLL) c = {"present.ilbm", 320, 60, 224, 224};
-        if (n == WB_THINGS_COLL) c = {"things.ilbm", 320, 192, 100, 115};
-        std::string line = num(n) + "," + c.file + "," + num(c.w) + "," + num(c.h) + "," +
-                           num(c.first) + "," + num(c.last);
-        CreateNode(colls, 0, line.c_str());
-    }
-    if (!WriteList(colls, (ctx.out + "/texts/coll.lst").c_str()))
-        wbFail("cannot write %s", (ctx.out + "/texts/coll.lst").c_str());
-    RemoveList(colls);
+    for (const WbBackdrop &b : wbBackdrops())
+        wbClaimCollection(b.collection, {b.file, WB_BACKDROP_WIDTH, WB_BACKDROP_HEIGHT,
+                                         WB_BACKDROP_FIRST_COLOUR, WB_BACKDROP_LAST_COLOUR});
+    wbClaimCollection(128, {"stdpics0.ilbm", 320, 240, 160, 190});
+    wbClaimCollection(129, {"stdpics1.ilbm", 320, 240, 191, 247});
+    wbClaimCollection(WB_PORTRAITS_COLL, {"portraits.ilbm", 320, 240, 167, 183});
+    wbClaimCollection(WB_PRESENT_COLL, {"present.ilbm", 320, 60, 224, 224});
+    wbClaimCollection(WB_THINGS_COLL, {"things.ilbm", 320, 192, 100, 115});
 
-    struct Pict {
-        int coll, sx, sy, w, h, dx, dy;
+    for (const WbBackdrop &b : wbBackdrops())
+        wbClaimPicture(b.picture,
+                       {b.collection, 0, 0, WB_BACKDROP_WIDTH, WB_BACKDROP_HEIGHT, 0, 0});
+    const struct {
+        int n;
+        WbPicture p;
+    } standard[] = {
+        {7, {128, 0, 0, 64, 64, 24, 2}},      // the player's portrait
+        {125, {128, 64, 0, 64, 64, 24, 2}},   // the narrator
+        {144, {128, 128, 0, 64, 64, 24, 2}},  // a voice on the telephone
+        {9, {128, 192, 0, 16, 16, 92, 20}},   // speech tail
+        {10, {128, 208, 0, 16, 16, 92, 20}},  // thought tail
+        {12, {128, 0, 64, 212, 54, 106, 0}},  // speech bubble
+        {13, {128, 0, 120, 212, 54, 106, 0}}, // thought bubble
+        {21, {129, 0, 0, 320, 60, 0, 140}},   // menu bar
+        {23, {129, 0, 60, 320, 72, 0, 128}},  // planner bar
+        {25, {128, 256, 0, 36, 14, 278, 2}},  // the clock's plate, under the time
+        {145, {128, 224, 0, 9, 5, 247, 5}},   // more above
+        {146, {128, 240, 0, 9, 5, 247, 40}},  // more below
     };
-    List *picts = CreateList();
-    for (int n = 1; n <= 146; n++) {
-        Pict p{1, 0, 0, 320, 140, 0, 0};
-        switch (n) {
-        case 7:
-            p = {128, 0, 0, 64, 64, 24, 2};
-            break; // the player's portrait
-        case 125:
-            p = {128, 64, 0, 64, 64, 24, 2};
-            break; // the narrator
-        case 144:
-            p = {128, 128, 0, 64, 64, 24, 2};
-            break; // a voice on the telephone
-        case 9:
-            p = {128, 192, 0, 16, 16, 92, 20};
-            break; // speech tail
-        case 10:
-            p = {128, 208, 0, 16, 16, 92, 20};
-            break; // thought tail
-        case 12:
-            p = {128, 0, 64, 212, 54, 106, 0};
-            break; // speech bubble
-        case 13:
-            p = {128, 0, 120, 212, 54, 106, 0};
-            break; // thought bubble
-        case 21:
-            p = {129, 0, 0, 320, 60, 0, 140};
-            break; // menu bar
-        case 23:
-            p = {129, 0, 60, 320, 72, 0, 128};
-            break; // planner bar
-        case 145:
-            p = {128, 224, 0, 9, 5, 247, 5};
-            break; // more above
-        case 146:
-            p = {128, 240, 0, 9, 5, 247, 40};
-            break; // more below
-        default: {
-            WbPicturePlace q; // persons' portraits, the presentation frame (portraits.cpp)
-            if (wbDialogPicture(n, &q)) p = {q.coll, q.sx, q.sy, q.w, q.h, q.dx, q.dy};
-            break;
-        }
-        }
-        std::string line = num(n) + "," + num(p.coll) + "," + num(p.sx) + "," + num(p.sy) + "," +
-                           num(p.w) + "," + num(p.h) + "," + num(p.dx) + "," + num(p.dy);
-        CreateNode(picts, 0, line.c_str());
+    for (const auto &s : standard)
+        wbClaimPicture(s.n, s.p);
+    for (int n = 1; n <= 255; n++) {
+        WbPicturePlace q; // persons' portraits, the presentation frame (portraits.cpp)
+        if (wbDialogPicture(n, &q)) wbClaimPicture(n, {q.coll, q.sx, q.sy, q.w, q.h, q.dx, q.dy});
     }
-    if (!WriteList(picts, (ctx.out + "/texts/pict.lst").c_str()))
-        wbFail("cannot write %s", (ctx.out + "/texts/pict.lst").c_str());
-    RemoveList(picts);
 }
 
 } // namespace

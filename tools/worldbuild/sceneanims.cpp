@@ -1,23 +1,25 @@
 // Frame collections of the scene animations named in text 8 (anims.txt):
 // the sleeper's "Zzz", the explosion and the fire after it, drawn in the
 // permanent colours 248..254 that every scene has, and the chasing lights
-// of a rooftop sign that the places show over their backdrop. They take
+// of a sign that places of some kinds show over their backdrop. They take
 // fixed collection numbers behind the pictures' own lines of coll.lst.
 // Every place of texts/location.lst without a line of its own in
-// anims.txt gets one here, so that each place's scene finds its key.
+// anims.txt gets one here, so that each place's scene finds its key and
+// shows the backdrop of its kind.
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "anim_writer.h"
+#include "backdrops.h"
 #include "base/list.h"
+#include "places.h"
 #include "worldbuild.h"
 
 namespace {
 
 constexpr int FIRST_COLL = 150; // the collections of this stage: 150 .. 153
 constexpr int SIGN_COLL = 153;
-constexpr uint16_t PLACE_PICTURE = 1; // the night street of the pictures stage
 
 enum : uint8_t {
     GREEN = 248,
@@ -129,48 +131,48 @@ void drawFire(const WorldContext &ctx) {
     s.write(ctx, "animfire.ilbm");
 }
 
-// Four frames of 36 x 8: a board of bulbs whose light runs along it. In
-// the backdrop's colours (41 the near houses, 42 their lit windows).
+// Four frames of 36 x 8: a board of bulbs whose light runs along it, in
+// the sign's colours that every backdrop holds.
 void drawSign(const WorldContext &ctx) {
-    Sheet s(320, 8);
+    Sheet s(320, WB_SIGN_HEIGHT);
     for (int f = 0; f < 4; f++) {
         int fx = f * 40;
-        s.rect(fx, 0, 36, 8, 41);
+        s.rect(fx, 0, WB_SIGN_WIDTH, WB_SIGN_HEIGHT, WB_SIGN_BOARD);
         for (int k = 0; k < 8; k++) {
-            uint8_t c = (k + 4 - f) % 4 == 0 ? 42 : 44;
+            uint8_t c = (k + 4 - f) % 4 == 0 ? WB_SIGN_LIT : WB_SIGN_DARK;
             s.rect(fx + 2 + k * 4, 2, 3, 2, c);
-            s.rect(fx + 2 + ((k + 2) % 8) * 4, 5, 3, 1, c == 42 ? 44 : 42);
+            s.rect(fx + 2 + ((k + 2) % 8) * 4, 5, 3, 1,
+                   c == WB_SIGN_LIT ? WB_SIGN_DARK : WB_SIGN_LIT);
         }
     }
     s.write(ctx, "animsign.ilbm");
 }
 
-// Text 8 with a line for every place that has none: the backdrop faded in
-// (0x23) and the sign on the roof of one of its houses.
+// Text 8 with a line for every place that has none: its kind's backdrop
+// faded in (0x23), and the running lights where the kind has a sign.
 void addPlaceKeys(const WorldContext &ctx) {
     std::vector<std::string> lines = wbReadLines(ctx.src + "/texts/anims.txt");
     std::vector<std::string> keys;
     for (const std::string &l : lines)
         if (!l.empty() && l[0] == '#') keys.push_back(l.substr(1));
-    List *places = CreateList();
-    ReadList(places, 0, (ctx.out + "/texts/location.lst").c_str());
     int i = 0;
-    for (ListNode *n = places->head.succ; n->succ; n = n->succ, i++) {
-        std::string key = n->name ? n->name : "";
+    for (const WbPlace &place : wbReadPlaces(ctx)) {
+        std::string key = place.name;
         for (char &c : key)
             if (c == ',') c = '_';
         bool known = false;
         for (const std::string &k : keys)
             known = known || k == key;
         if (known) continue;
-        const int roofX[5] = {14, 78, 142, 206, 270}, roofY[5] = {54, 42, 30, 54, 42};
-        int house = i % 5;
+        const WbBackdrop &b = *wbFindBackdrop(place.backdrop);
+        std::string line = "35," + std::to_string(3 + i++ % 3) + "," + std::to_string(b.picture);
+        if (b.signX >= 0)
+            line += "," + std::to_string(SIGN_COLL) + ",4," + std::to_string(WB_SIGN_WIDTH) + "," +
+                    std::to_string(WB_SIGN_HEIGHT) + ",4," + std::to_string(b.signX) + "," +
+                    std::to_string(b.signY);
         lines.push_back("#" + key);
-        lines.push_back("35," + std::to_string(3 + i % 3) + "," + std::to_string(PLACE_PICTURE) +
-                        "," + std::to_string(SIGN_COLL) + ",4,36,8,4," +
-                        std::to_string(roofX[house]) + "," + std::to_string(roofY[house]));
+        lines.push_back(line);
     }
-    RemoveList(places);
     // The texts stage wrote the file of the one language the world has.
     wbWriteFile(ctx.out + "/texts/animse.txt", wbScrambleText(lines, "anims.txt with the places"));
 }
@@ -182,33 +184,12 @@ void buildSceneAnims(const WorldContext &ctx) {
     drawSign(ctx);
     addPlaceKeys(ctx);
 
-    // Our lines go behind the ones the pictures wrote, at fixed numbers;
-    // lines in between repeat the first collection.
-    std::string path = ctx.out + "/texts/coll.lst";
-    List *colls = CreateList();
-    ReadList(colls, 0, path.c_str());
-    int count = 0;
-    std::string filler;
-    for (ListNode *n = colls->head.succ; n->succ; n = n->succ) {
-        if (count == 0 && n->name) filler = n->name;
-        count++;
-    }
-    if (count >= FIRST_COLL)
-        wbFail("coll.lst already has %d lines; scene animations need %d..", count, FIRST_COLL);
-    size_t comma = filler.find(',');
-    if (comma == std::string::npos) wbFail("coll.lst has no first line to repeat");
-    while (count < FIRST_COLL - 1) {
-        count++;
-        CreateNode(colls, 0, (std::to_string(count) + filler.substr(comma)).c_str());
-    }
-    const char *lines[] = {",animsleep.ilbm,320,32,248,254", ",animexplo.ilbm,320,128,248,254",
-                           ",animfire.ilbm,320,40,248,254", ",animsign.ilbm,320,8,0,63"};
-    for (const char *line : lines) {
-        count++;
-        CreateNode(colls, 0, (std::to_string(count) + line).c_str());
-    }
-    if (!WriteList(colls, path.c_str())) wbFail("cannot write %s", path.c_str());
-    RemoveList(colls);
+    int n = FIRST_COLL;
+    for (WbCollection c : {WbCollection{"animsleep.ilbm", 320, 32, 248, 254},
+                           WbCollection{"animexplo.ilbm", 320, 128, 248, 254},
+                           WbCollection{"animfire.ilbm", 320, 40, 248, 254},
+                           WbCollection{"animsign.ilbm", 320, 8, 0, 63}})
+        wbClaimCollection(n++, c);
 }
 
 } // namespace

@@ -5,7 +5,10 @@
 #include <map>
 #include <sstream>
 
+#include "backdrops.h"
 #include "base/list.h"
+#include "places.h"
+#include "textfit.h"
 #include "worldbuild.h"
 
 namespace {
@@ -129,31 +132,44 @@ void putScene(std::vector<uint8_t> &out, const StoryScene &s) {
         put32(out, id);
 }
 
-std::vector<std::string> readLocations(const WorldContext &ctx, StoryReader &r) {
+} // namespace
+
+std::vector<WbPlace> wbReadPlaces(const WorldContext &ctx) {
+    StoryReader r;
     r.file = ctx.src + "/story/locations.txt";
-    std::vector<std::string> names;
-    r.line = 0;
+    std::vector<WbPlace> places;
     for (const std::string &raw : wbReadLines(r.file)) {
         r.line++;
         std::string text = trim(raw);
         if (text.empty() || text[0] == ';') continue;
-        size_t blank = text.find(' ');
-        if (blank == std::string::npos) r.fail("a place is \"<number> <name>\"");
-        if (r.number(text.substr(0, blank), 0xFFFF) != names.size())
+        size_t blank = text.find(' '), bar = text.find('|');
+        if (blank == std::string::npos || bar == std::string::npos || bar < blank)
+            r.fail("a place is \"<number> <name> | <backdrop>\"");
+        if (r.number(text.substr(0, blank), 0xFFFF) != places.size())
             r.fail("places are numbered from 0 without gaps");
-        std::string name = trim(text.substr(blank + 1));
+        std::string name = trim(text.substr(blank + 1, bar - blank - 1));
+        std::string backdrop = trim(text.substr(bar + 1));
         if (name.empty() || name[0] == ';' || name.size() > LIST_LINE_MAX)
             r.fail("a name of 1 to 256 characters that does not start with ';'");
-        if (r.places.count(name)) r.fail("the place " + name + " is named twice");
-        r.places[name] = int32_t(names.size());
-        names.push_back(name);
+        for (const WbPlace &p : places)
+            if (p.name == name) r.fail("the place " + name + " is named twice");
+        if (!wbFindBackdrop(backdrop))
+            r.fail("no backdrop of the kind \"" + backdrop + "\"; the kinds are " +
+                   wbBackdropKinds());
+        places.push_back({name, backdrop, r.line});
     }
-    return names;
+    return places;
 }
+
+namespace {
 
 void buildStory(const WorldContext &ctx) {
     StoryReader r;
-    std::vector<std::string> names = readLocations(ctx, r);
+    std::vector<std::string> names;
+    for (const WbPlace &p : wbReadPlaces(ctx)) {
+        r.places[p.name] = int32_t(names.size());
+        names.push_back(p.name);
+    }
 
     // The location list through the game's own writer.
     List *list = CreateList();
@@ -219,6 +235,20 @@ void buildStory(const WorldContext &ctx) {
         for (const auto *v : {&s.required, &s.forbidden, &s.successors})
             for (uint32_t id : *v)
                 if (!lineOf.count(id)) r.fail("names a scene that is not there");
+    }
+    // Go offers the places of the scenes it leads to as one menu.
+    for (const StoryScene &s : scenes) {
+        if (s.successors.size() < 2) continue;
+        std::vector<std::string> entries;
+        for (uint32_t id : s.successors) {
+            int32_t place = -1;
+            for (const StoryScene &t : scenes)
+                if (t.id == id) place = t.location;
+            entries.push_back(place >= 0 ? names[size_t(place)] : "");
+        }
+        std::string misfit = wbMenuMisfit(entries);
+        r.line = s.line;
+        if (!misfit.empty()) r.fail("the places Go offers do not fit: " + misfit);
     }
     r.line = 0;
     if (scenes.empty()) r.fail("no scenes");

@@ -28,3 +28,19 @@ void wbMakeDir(const std::string &path);
 std::vector<std::string> wbReadLines(const std::string &path); // LF or CR LF, comments kept
 // Plain lines to the bytes of a scrambled text file (CR LF, game key).
 std::vector<uint8_t> wbScrambleText(const std::vector<std::string> &lines, const std::string &what);
+
+// The picture tables, texts/coll.lst and texts/pict.lst: a collection's and a
+// picture's number is its line. Every stage claims the numbers it draws for;
+// one stage writes both lists after all have claimed (lines nobody claims
+// repeat the first), and a number claimed twice refuses the world.
+struct WbCollection {
+    std::string file;
+    int w, h, first, last; // size of the sheet, its colour range
+};
+struct WbPicture {
+    int coll, sx, sy, w, h, dx, dy; // from the collection's (sx, sy) to (dx, dy)
+};
+void wbClaimCollection(int n, const WbCollection &c);
+void wbClaimPicture(int n, const WbPicture &p);
+bool wbPictureClaimed(int n);
+bool wbCollectionClaimed(int n);
