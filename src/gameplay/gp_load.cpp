@@ -195,7 +195,7 @@ bool gpSaveSlot(uint32_t slot) {
 bool gpLoadSlot(uint32_t slot) {
     ShowMenuBackground();
     statusKey("LOADING");
-    gpHandlers.hxResetOrganisation();
+    if (gpHandlers.hxResetOrganisation) gpHandlers.hxResetOrganisation();
     RemRelations(DB_MAIN_OFFSET, DB_RANGE_SIZE);
     RemRelations(DB_BUILD_OFFSET, DB_RANGE_SIZE);
     dbDeleteAllObjects(DB_MAIN_OFFSET, DB_RANGE_SIZE);
