@@ -54,7 +54,7 @@ class ScenesTest : public GameTest {
     }
 
     // Draws: the script first, then the constant.
-    void draws(std::initializer_list<uint32_t> values, uint32_t then = 0) {
+    void draws(const std::vector<uint32_t> &values, uint32_t then = 0) {
         script.assign(values.begin(), values.end());
         constant = then;
     }
