@@ -261,7 +261,8 @@ uint32_t hxStartEvidence() {
     scSay(DB_POLICE_OFFICER_2, "START_EVIDENCE");
 
     const BuildingRecord *b = dbIs<BuildingRecord>(Search.BuildingId);
-    PolFactors factors = b ? polFactors(*b) : PolFactors{254, 1, 0};
+    // Without its building the police read the traces as of one unwatched.
+    PolFactors factors = b ? polFactors(*b) : PolFactors{255, 1, 0};
     PolTeam team = polTeam();
 
     struct Suspect {

@@ -35,7 +35,7 @@ PolFactors polFactors(const BuildingRecord &building);
 // trail's), and their sum.
 struct PolEvidence {
     int32_t value[EVIDENCE_KINDS];
-    int32_t sum;
+    int64_t sum; // seven values of up to 32 bits each
 };
 PolEvidence polEvidence(uint32_t member, uint32_t slot, const PolFactors &factors);
 
