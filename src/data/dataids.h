@@ -72,6 +72,10 @@ constexpr ObjectNumber DB_RESIDENT_1 = 9845;
 constexpr ObjectNumber DB_RESIDENT_2 = 9843;
 // The fighter of the ready-made team (and of the trainer's grants).
 constexpr ObjectNumber DB_FIGHTER = 9812;
+// Accomplices who sell the player to the police when they are questioned
+// (the car dealer too, and in the expert add-on edition one more).
+constexpr ObjectNumber DB_TRAITOR = 9818;
+constexpr ObjectNumber DB_TRAITOR_ADDON = 9857;
 
 constexpr ObjectNumber DB_FIRST_PERSON = 9801;
 // The persons the passing of time moves about: DB_NIKO + 1 up to (not
@@ -82,6 +86,7 @@ constexpr ObjectNumber DB_FIRST_TOOL = 9501;
 constexpr ObjectNumber DB_LAST_TOOL = 9527;
 constexpr ObjectNumber DB_TOOL_NO_TRAIL = 9506;   // without it, work leaves a stronger trail
 constexpr ObjectNumber DB_TOOL_QUIET_STEP = 9507; // owning it halves the noise of walking
+constexpr ObjectNumber DB_TOOL_DARK = 9508;       // owning it weakens what the spotlights showed
 constexpr ObjectNumber DB_FIRST_BAG = 9701;       // loot bags 9701..9708, bag n is 9700 + n
 constexpr ObjectNumber DB_LAST_BAG = 9708;
 
@@ -92,6 +97,15 @@ constexpr ObjectNumber DB_FIRST_BUILDING_ADDON = 509101;
 constexpr ObjectNumber DB_LAST_BUILDING_ADDON = 509108;
 constexpr ObjectNumber DB_BUILDING_KARATE = 509005;   // its job runs a scripted event
 constexpr ObjectNumber DB_BUILDING_OFFSHORE = 509006; // its job ends another place's taxi trips
+
+// The story's own job before the last.
+constexpr ObjectNumber DB_BUILDING_STORY_JOB = 509018;
+// The car the story hands over for the last jobs; the police never trace it.
+constexpr ObjectNumber DB_CAR_STORY = 10;
+
+// Lines of texts/location.lst the code sends the player to.
+constexpr uint32_t LOC_POLICE_STATION = 7; // where a caught gang ends up
+constexpr uint32_t LOC_POLICE_YARD = 59;   // where the police question Niko after a job
 
 // TroubleKey: the fixed objects of the main database by index; getKey maps
 // them to the numbers of the running edition.

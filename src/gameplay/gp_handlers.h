@@ -100,6 +100,8 @@ struct GpHandlers {
 
     // The organisation of a job: the building to rob, or 0.
     uint32_t (*hxOrganisation)();
+    // No stand-in: plRegister fills it; NULL while the burglary layer is
+    // not linked (a game loads without a job to forget).
     void (*hxResetOrganisation)();
     // The player of a planned job: one of the PLAYER_ results.
     int32_t (*plPlayer)(uint32_t building, uint32_t second, PlayerActionFunc fn);

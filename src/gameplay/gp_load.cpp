@@ -287,7 +287,7 @@ bool gpLoadSlot(uint32_t slot) {
         DebugMsg(1, ModuleGP, "Slot %u is damaged: not loaded", slot + 1);
         return false;
     }
-    gpHandlers.hxResetOrganisation();
+    if (gpHandlers.hxResetOrganisation) gpHandlers.hxResetOrganisation();
     RemRelations(DB_MAIN_OFFSET, DB_RANGE_SIZE);
     RemRelations(DB_BUILD_OFFSET, DB_RANGE_SIZE);
     dbDeleteAllObjects(DB_MAIN_OFFSET, DB_RANGE_SIZE);

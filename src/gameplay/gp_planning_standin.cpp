@@ -1,6 +1,6 @@
 // STAND-IN for the organisation of a job and the player, until the
 // burglary layer has them: planning finds no job to organise. The plan
-// system's slots are filled by plRegister.
+// system's and the organisation's reset are filled by plRegister.
 #include "base/error.h"
 #include "gameplay/gp_handlers.h"
 
@@ -10,8 +10,6 @@ uint32_t standInOrganisation() {
     DebugMsg(2, ModuleGP, "hxOrganisation: not there yet");
     return 0;
 }
-
-void standInResetOrganisation() {}
 
 int32_t standInPlayer(uint32_t building, uint32_t, PlayerActionFunc) {
     DebugMsg(2, ModuleGP, "plPlayer(%u): not there yet", building);
@@ -26,7 +24,6 @@ int32_t standInKarateOpa(uint32_t, uint32_t) {
 
 void gpStandInPlanning(GpHandlers &h) {
     h.hxOrganisation = standInOrganisation;
-    h.hxResetOrganisation = standInResetOrganisation;
     h.plPlayer = standInPlayer;
     h.hxKarateOpa = standInKarateOpa;
 }

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/text.h"
 #include "gameplay/gp_handlers.h"
+#include "planning/organisation.h"
 
 PlanSystem *plSys;
 
@@ -28,4 +29,5 @@ void plDone() {
 void plRegister() {
     gpHandlers.plInit = plInit;
     gpHandlers.plDone = plDone;
+    gpHandlers.hxResetOrganisation = hxResetOrganisation;
 }

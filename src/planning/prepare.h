@@ -24,5 +24,6 @@ extern char txtSeconds[PLAN_TEXT_MAX];
 void plInit();
 void plDone();
 
-// Fills gameplay's upward calls this layer answers (plInit, plDone).
+// Fills gameplay's upward calls this layer answers (plInit, plDone,
+// hxResetOrganisation).
 void plRegister();

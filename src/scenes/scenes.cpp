@@ -1,5 +1,10 @@
 #include "scenes/scenes.h"
 
 #include "gameplay/gp_handlers.h"
+#include "scenes/escape.h"
+#include "scenes/police.h"
 
-void scRegister() {}
+void scRegister() {
+    escRegister();
+    polRegister();
+}

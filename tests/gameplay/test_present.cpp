@@ -270,8 +270,8 @@ TEST_F(PresentTest, PlayerLootAndEvidence) {
     fillWith(InitEvidencePresent, getKey(Key_Evidence), "Fahndung");
     ASSERT_EQ(GetNrOfNodes(lines), 9u);
     expectLines({text(0, "Suspect", "Harry Finch"), bar(1, "Evidence", 70),
-                 bar(2, "Seen walking", 10), bar(6, "Car recognised", 14),
-                 bar(7, "Fingerprints", 16), bar(8, "Witnesses", 15)});
+                 bar(2, "Seen walking", 10), bar(6, "Radio overheard", 14),
+                 bar(7, "Seen in a light", 16), bar(8, "Police files", 15)});
 }
 
 TEST_F(PresentTest, LootAndLandscapeObjects) {

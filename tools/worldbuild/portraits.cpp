@@ -144,18 +144,6 @@ const int takenPictures[] = {3, 5, 7, 9, 10, 12, 13, 21, 23, 25, 125, 144, 145, 
 std::map<int, int> portraitCells; // picture number -> cell of the portraits sheet
 std::map<int, int> thingCells;    // picture number -> cell of the cars and tools sheet
 
-// Colours 100..115 of the cars and tools: a range no city scene shows.
-void thingColours(WbCanvas &s) {
-    const uint8_t rgb[16][3] = {
-        {24, 26, 34},   {150, 30, 30},   {30, 70, 140},   {40, 110, 60},
-        {190, 170, 60}, {120, 120, 130}, {200, 210, 220}, {60, 50, 40},
-        {150, 110, 60}, {20, 20, 20},    {230, 230, 200}, {90, 90, 100},
-        {170, 90, 40},  {60, 60, 70},    {110, 160, 200}, {200, 200, 90},
-    };
-    for (int i = 0; i < 16; i++)
-        s.color(100 + i, rgb[i][0], rgb[i][1], rgb[i][2]);
-}
-
 // A car from the side: body and roof in its own colour, windows, wheels.
 void drawCar(WbCanvas &s, int x0, int y0, int n) {
     uint8_t body = uint8_t(101 + n % 5);
@@ -227,7 +215,7 @@ void buildPortraits(const WorldContext &ctx) {
     // Cars and tools, for their presentation screens.
     thingCells.clear();
     WbCanvas things(320, 192);
-    thingColours(things);
+    wbThingColours(things);
     std::string table = ctx.src + "/objects/hxmain.tbl";
     int carCount = 0, toolCount = 0;
     for (const char *section : {"[Car]", "[Tool]"})
@@ -253,6 +241,18 @@ void buildPortraits(const WorldContext &ctx) {
 }
 
 } // namespace
+
+// Colours 100..115 of the cars and tools: a range no city scene shows.
+void wbThingColours(WbCanvas &s) {
+    const uint8_t rgb[16][3] = {
+        {24, 26, 34},   {150, 30, 30},   {30, 70, 140},   {40, 110, 60},
+        {190, 170, 60}, {120, 120, 130}, {200, 210, 220}, {60, 50, 40},
+        {150, 110, 60}, {20, 20, 20},    {230, 230, 200}, {90, 90, 100},
+        {170, 90, 40},  {60, 60, 70},    {110, 160, 200}, {200, 200, 90},
+    };
+    for (int i = 0; i < 16; i++)
+        s.color(100 + i, rgb[i][0], rgb[i][1], rgb[i][2]);
+}
 
 bool wbDialogPicture(int n, WbPicturePlace *place) {
     if (n == 3) { // the bubble before any type is set: the speech bubble

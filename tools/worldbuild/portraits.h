@@ -13,5 +13,9 @@ struct WbPicturePlace {
     int coll, sx, sy, w, h, dx, dy;
 };
 
+struct WbCanvas;
+// Colours 100..115 of the cars and tools, for every sheet that shows them.
+void wbThingColours(WbCanvas &canvas);
+
 // The place of picture number n when it is one of those; false otherwise.
 bool wbDialogPicture(int n, WbPicturePlace *place);

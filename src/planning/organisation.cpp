@@ -1,0 +1,7 @@
+#include "planning/organisation.h"
+
+OrganisationRecord Organisation;
+
+void hxResetOrganisation() {
+    Organisation = OrganisationRecord{};
+}

@@ -1,0 +1,8 @@
+// STAND-INS, see standins.h.
+#include "scenes/standins.h"
+
+uint32_t hxIsDeadlock() {
+    return 0;
+}
+
+void SetCarColors(uint32_t) {}
