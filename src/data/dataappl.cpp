@@ -587,9 +587,9 @@ static const DbFixedKind dbFixedKinds[] = {
     {13, Object_Location, false},
     {14, Object_Location, false},
     {15, Object_Location, false},
-    {16, Object_Person, false},
-    {17, Object_Person, false},
-    {18, Object_Person, false},
+    {Key_FenceParkerPlace, Object_Location, false}, // the fences' places, not the fences
+    {Key_FenceMaloyaPlace, Object_Location, false},
+    {Key_FenceRudgePlace, Object_Location, false},
     {19, Object_Location, false},
 };
 

@@ -223,6 +223,9 @@ enum TroubleKey : uint32_t {
     Key_Evidence = 5,
     Key_LootSummary = 6,
     Key_Unused7 = 7,
+    Key_FenceParkerPlace = 16, // where each of the three fences does business
+    Key_FenceMaloyaPlace = 17,
+    Key_FenceRudgePlace = 18,
     Key_Ability0 = 20, // the driver's ability; 20..26 the seven abilities
     TROUBLE_KEY_COUNT = 27,
 };

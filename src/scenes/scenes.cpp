@@ -1,5 +1,10 @@
 #include "scenes/scenes.h"
 
 #include "gameplay/gp_handlers.h"
+#include "scenes/cars.h"
+#include "scenes/dealer.h"
 
-void scRegister() {}
+void scRegister() {
+    scRegisterCars();
+    scRegisterDealer();
+}

@@ -72,7 +72,7 @@ TEST_F(WorldObjects, PlacesAndTradesAreLinked) {
     EXPECT_TRUE(AskP(carLot, 4, dealer, NO_PARAMETER, 0));
     SetObjectListAttr(OLF_NORMAL, Object_Car);
     AskAll(dealer, 4, BuildObjectList);
-    EXPECT_EQ(GetNrOfNodes(ObjectList), 4u);
+    EXPECT_EQ(GetNrOfNodes(ObjectList), 16u); // all cars but the story's 5, 10 and 15
     EXPECT_EQ(GetP(niko, 4, dbGetObject(getKey(20))), 150u);
     EXPECT_TRUE(AskP(dbGetObject(509002), 500003, dbGetObject(509023), 509012, CMP_EQUAL));
 }

@@ -140,7 +140,7 @@ void portraitColours(WbCanvas &s) {
 namespace {
 
 // Picture numbers the game gives other pictures: they cannot be portraits.
-const int takenPictures[] = {3, 5, 7, 9, 10, 12, 13, 21, 23, 25, 125, 144, 145, 146};
+const int takenPictures[] = {3, 5, 7, 9, 10, 12, 13, 21, 23, 25, 26, 27, 125, 144, 145, 146};
 
 std::map<int, int> portraitCells; // picture number -> cell of the portraits sheet
 std::map<int, int> thingCells;    // picture number -> cell of the cars and tools sheet
@@ -156,12 +156,15 @@ void thingColours(WbCanvas &s) {
     for (int i = 0; i < 16; i++) s.color(100 + i, rgb[i][0], rgb[i][1], rgb[i][2]);
 }
 
-// A car from the side: body and roof in its own colour, windows, wheels.
+// A car from the side: body and roof in the paint colours that the car's
+// own colour set fills (8..11, and 40..43 for the shaded lower panel),
+// windows, wheels.
 void drawCar(WbCanvas &s, int x0, int y0, int n) {
-    uint8_t body = uint8_t(101 + n % 5);
     s.rect(x0, y0, PORTRAIT, PORTRAIT, 100);
-    s.rect(x0 + 4, y0 + 30, 56, 14, body);
-    s.rect(x0 + 14 - n % 3 * 2, y0 + 20, 30 + n % 3 * 4, 11, body);
+    s.rect(x0 + 4, y0 + 30, 56, 14, 9);
+    s.rect(x0 + 4, y0 + 30, 56, 1, 11);
+    s.rect(x0 + 4, y0 + 39, 56, 5, 42);
+    s.rect(x0 + 14 - n % 3 * 2, y0 + 20, 30 + n % 3 * 4, 11, 8);
     s.rect(x0 + 17 - n % 3 * 2, y0 + 22, 11, 8, 114);
     s.rect(x0 + 31, y0 + 22, 10 + n % 3 * 4, 8, 114);
     s.rect(x0 + 56, y0 + 33, 4, 3, 115); // lamp
@@ -280,6 +283,10 @@ bool wbDialogPicture(int n, WbPicturePlace *place) {
               24,
               2};
     return true;
+}
+
+void wbThingColours(WbCanvas &canvas) {
+    thingColours(canvas);
 }
 
 // Before the picture lists (stage 21) and after the objects' sources exist.
