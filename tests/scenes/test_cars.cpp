@@ -336,6 +336,15 @@ TEST_F(CarsTest, TheGarageMenuWillNotPaintTheSableTourer) {
     EXPECT_EQ(minutes(), start);
 }
 
+TEST_F(CarsTest, TheLotKeepsItsBackdropUnderTheClock) {
+    enter(CAR_LOT);
+    PlayAnim("Car Lot", 30000, 0x23);
+    ShowTime(0);
+    Shot shot = screen();
+    EXPECT_EQ(at(shot, 160, 130), 12); // the lot's asphalt, not the street's 44
+    EXPECT_EQ(at(shot, 278, 3), 254);  // the clock's plate
+}
+
 TEST_F(CarsTest, TheCarLotsMenuTakesACancelForNoCommand) {
     enter(CAR_LOT);
     SceneArgs.Choices = GetScene(CAR_LOT)->Choices;

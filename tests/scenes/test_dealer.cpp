@@ -141,6 +141,20 @@ TEST_F(DealerTest, AnOfferCanBeDeclinedAndTheRateHoldsForTheKind) {
     EXPECT_EQ(allMoods(), std::vector<int>({2, 0, 0}));
 }
 
+TEST_F(DealerTest, TheSaleWalksItsOwnListOfThePieces) {
+    uint32_t first = loot(CASH, 100), second = loot(CASH, 200);
+    // The shared display list built anew while an offer is up.
+    auto rebuild = [] {
+        SetObjectListAttr(OLF_NORMAL, Object_Loot);
+        AskAll(dbGetObject(DB_NIKO), REL_HAS, BuildObjectList);
+    };
+    keys({bubble(PlatKeyReturn, rebuild), bubble(PlatKeyReturn), bubble(PlatKeyReturn, rebuild),
+          bubble(PlatKeyReturn)});
+    run([] { hxSellLootKind(MALOYA, CASH, 220); });
+    EXPECT_FALSE(has(DB_NIKO, first));
+    EXPECT_FALSE(has(DB_NIKO, second));
+}
+
 TEST_F(DealerTest, LenaMaloyaRefusesSilverPaintingsAndDocumentsOnceAKind) {
     moods(127, 127, 200);
     uint32_t cash = loot(CASH, 500);

@@ -84,6 +84,9 @@ void drawStandard0(const WorldContext &ctx) {
         c.rect(228 - i, i, 1 + 2 * i, 1, 254);
         c.rect(244 - i, 4 - i, 1 + 2 * i, 1, 254);
     }
+    // The clock's plate at (256, 0), 36 x 12, behind the time of day.
+    c.rect(256, 0, 36, 12, 254);
+    c.rect(257, 1, 34, 10, 224);
     // Speech bubble at (0, 64) and thought bubble at (0, 120), 212 x 54.
     c.rect(2, 64, 208, 54, 254);
     c.rect(0, 66, 212, 50, 254);
@@ -212,6 +215,9 @@ void buildPictures(const WorldContext &ctx) {
         case 146:
             p = {128, 240, 0, 9, 5, 247, 40};
             break; // more below
+        case 25:
+            p = {128, 256, 0, 36, 12, 278, 3};
+            break; // the clock's plate, under the time of day at (280, 5)
         default: {
             WbPicturePlace q; // persons' portraits, the presentation frame (portraits.cpp)
             if (wbDialogPicture(n, &q)) p = {q.coll, q.sx, q.sy, q.w, q.h, q.dx, q.dy};
