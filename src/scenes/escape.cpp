@@ -21,6 +21,7 @@
 #include "landscap/init.h"
 #include "landscap/living.h"
 #include "planning/plhooks.h"
+#include "scenes/cars.h"
 #include "scenes/scdialog.h"
 #include "scenes/standins.h"
 #include "sound/sound.h"

@@ -4,5 +4,3 @@
 uint32_t hxIsDeadlock() {
     return 0;
 }
-
-void SetCarColors(uint32_t) {}

@@ -168,7 +168,7 @@ TEST_F(BubbleTest, AnEmptyBubbleIsCancelledWithoutDrawing) {
 
 TEST_F(BubbleTest, EveryPersonCarAndToolOfTheWorldHasItsPicture) {
     // Numbers the game gives other pictures cannot be an object's.
-    const uint16_t taken[] = {3, 5, 9, 10, 12, 13, 21, 23, 25, 125, 144, 145, 146};
+    const uint16_t taken[] = {3, 5, 9, 10, 12, 13, 21, 23, 25, 26, 27, 125, 144, 145, 146};
     uint32_t portraits = 0, things = 0;
     for (uint32_t b = 0; b < OBJ_HASH_SIZE; b++)
         for (ListNode *n = LIST_HEAD(objHash[b]); n->succ; n = n->succ) {

@@ -130,9 +130,9 @@ TEST_F(StartTest, TheTrainerGrantsWhatTheWorldHas) {
     EXPECT_EQ(param(DB_NIKO, REL_HAS, getKey(Key_ToolAbility4)), 251u);
     EXPECT_EQ(param(DB_NIKO, REL_HAS, getKey(Key_ToolAbility1)), 180u);
     EXPECT_EQ(param(DB_CAR_DEALER, REL_HAS, getKey(Key_Driving)), 255u);
-    // Cars 3 and 4 exist and are his; 5 to 19 do not exist and are skipped.
-    EXPECT_NE(AskP(dbGetObject(DB_NIKO), REL_HAS, dbGetObject(3), NO_PARAMETER, 0), 0u);
-    EXPECT_NE(AskP(dbGetObject(DB_NIKO), REL_HAS, dbGetObject(4), NO_PARAMETER, 0), 0u);
+    // Cars 3 to 19 are his.
+    for (uint32_t car : {3u, 4u, 19u})
+        EXPECT_NE(AskP(dbGetObject(DB_NIKO), REL_HAS, dbGetObject(car), NO_PARAMETER, 0), 0u);
     EXPECT_EQ(AskP(dbGetObject(DB_NIKO), REL_HAS, dbGetObject(1), NO_PARAMETER, 0), 0u);
     EXPECT_NE(AskP(dbGetObject(DB_NIKO), REL_HAS, dbGetObject(9510), NO_PARAMETER, 0), 0u);
     // The gang, and the buildings known to the last detail.

@@ -509,7 +509,9 @@ TEST(SampleWorldAnims, EveryPlaceAndStoryAnimationStarts) {
     txtInit('e');
     InitAnimHandler();
 
-    std::vector<std::string> names = {"Sleep", "Explo1", "Explo2"};
+    // The story's and the garage's animations without a background first.
+    std::vector<std::string> names = {"Sleep", "Explo1", "Explo2", "Reperatur", "Umlackieren"};
+    const size_t unplaced = names.size();
     List *places = CreateList();
     char path[DSK_PATH_MAX];
     dskBuildPathName(0, "texts", "location.lst", path);
@@ -517,11 +519,11 @@ TEST(SampleWorldAnims, EveryPlaceAndStoryAnimationStarts) {
     for (ListNode *n = places->head.succ; n->succ; n = n->succ)
         names.push_back(n->name);
     RemoveList(places);
-    EXPECT_GT(names.size(), 3u);
+    EXPECT_GT(names.size(), unplaced);
 
     size_t animated = 0;
     for (size_t i = 0; i < names.size(); i++) {
-        bool story = i < 3;
+        bool story = i < unplaced;
         PlayAnim(names[i].c_str(), story ? 1 : 30000, story ? ANIM_NO_BACKGROUND : 0x23);
         const AnimControl &a = animControl();
         // A place of a kind without a sign shows its backdrop alone.

@@ -50,6 +50,9 @@ void drawStandard0(const WorldContext &ctx) {
         c.rect(228 - i, i, 1 + 2 * i, 1, 254);
         c.rect(244 - i, 4 - i, 1 + 2 * i, 1, 254);
     }
+    // The clock's plate at (256, 0), 36 x 12, behind the time of day.
+    c.rect(256, 0, 36, 12, 254);
+    c.rect(257, 1, 34, 10, 224);
     // Speech bubble at (0, 64) and thought bubble at (0, 120), 212 x 54.
     c.rect(2, 64, 208, 54, 254);
     c.rect(0, 66, 212, 50, 254);

@@ -139,17 +139,18 @@ void portraitColours(WbCanvas &s) {
 namespace {
 
 // Picture numbers the game gives other pictures: they cannot be portraits.
-const int takenPictures[] = {3, 5, 7, 9, 10, 12, 13, 21, 23, 25, 125, 144, 145, 146};
-
 std::map<int, int> portraitCells; // picture number -> cell of the portraits sheet
 std::map<int, int> thingCells;    // picture number -> cell of the cars and tools sheet
 
-// A car from the side: body and roof in its own colour, windows, wheels.
+// A car from the side: body and roof in the paint colours that the car's
+// own colour set fills (8..11, and 40..43 for the shaded lower panel),
+// windows, wheels.
 void drawCar(WbCanvas &s, int x0, int y0, int n) {
-    uint8_t body = uint8_t(101 + n % 5);
     s.rect(x0, y0, PORTRAIT, PORTRAIT, 100);
-    s.rect(x0 + 4, y0 + 30, 56, 14, body);
-    s.rect(x0 + 14 - n % 3 * 2, y0 + 20, 30 + n % 3 * 4, 11, body);
+    s.rect(x0 + 4, y0 + 30, 56, 14, 9);
+    s.rect(x0 + 4, y0 + 30, 56, 1, 11);
+    s.rect(x0 + 4, y0 + 39, 56, 5, 42);
+    s.rect(x0 + 14 - n % 3 * 2, y0 + 20, 30 + n % 3 * 4, 11, 8);
     s.rect(x0 + 17 - n % 3 * 2, y0 + 22, 11, 8, 114);
     s.rect(x0 + 31, y0 + 22, 10 + n % 3 * 4, 8, 114);
     s.rect(x0 + 56, y0 + 33, 4, 3, 115); // lamp
@@ -198,13 +199,9 @@ void buildPortraits(const WorldContext &ctx) {
     portraitColours(faces);
     for (const Person &p : readPictured(ctx.src + "/objects/hxmain.tbl", "[Person]")) {
         if (p.picture == 7 || portraitCells.count(p.picture)) continue;
-        if (std::find(std::begin(takenPictures), std::end(takenPictures), p.picture) !=
-                std::end(takenPictures) ||
-            p.picture <= 0) {
-            fprintf(stderr, "worldbuild: portraits: picture %d of %s is another picture\n",
-                    p.picture, p.name.c_str());
-            continue;
-        }
+        // A portrait under a number another picture has is refused when the
+        // pictures are claimed.
+        if (p.picture <= 0) wbFail("portraits: %s has no picture", p.name.c_str());
         int cell = int(portraitCells.size());
         if (cell >= 3 * PER_ROW) wbFail("portraits: more persons than the sheet holds");
         drawFace(faces, (cell % PER_ROW) * PORTRAIT, (cell / PER_ROW) * PORTRAIT, cell);

@@ -19,3 +19,8 @@ void wbThingColours(WbCanvas &canvas);
 
 // The place of picture number n when it is one of those; false otherwise.
 bool wbDialogPicture(int n, WbPicturePlace *place);
+
+// The colours of the cars and tools sheet (100..115), for the backdrops that
+// show a car without loading that sheet's colours.
+struct WbCanvas;
+void wbThingColours(WbCanvas &canvas);
