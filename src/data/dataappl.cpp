@@ -469,6 +469,13 @@ uint32_t dbLoadAllObjects(const char *path) {
         uint32_t size = in.u32le();
         if (nr == 0xFFFFFFFFu || type == 0xFFFFFFFFu || size == 0xFFFFFFFFu) continue;
 
+        // The kind is checked before the name is taken, so that a fatal
+        // message about it leaves no name list behind.
+        const KindDesc *kind = dbKind(type);
+        uint32_t fileSize = dbKindFileSize(kind);
+        if (size != fileSize)
+            DebugMsg(0, ModuleData, "Expected #%u of size %u got %u", type, fileSize, size);
+
         List *names = nullptr;
         const char *name = nullptr;
         if (ObjectLoadMode == 1) {
@@ -477,18 +484,13 @@ uint32_t dbLoadAllObjects(const char *path) {
             if (first->succ) name = first->name;
         }
 
-        const KindDesc *kind = dbKind(type);
         void *record = dbCreateObject(nr, type, kind->memSize, name, loadIndex);
+        RemoveList(names);
         if (!record) {
-            RemoveList(names);
             free(data);
             dbDeleteAllObjects(0, 0);
             return 0;
         }
-        uint32_t fileSize = dbKindFileSize(kind);
-        if (size != fileSize)
-            DebugMsg(0, ModuleData, "Expected #%u of size %u got %u", type, fileSize, size);
-        RemoveList(names);
 
         if (!in.has(fileSize)) dbShortFile(path, data);
         size_t start = in.pos();

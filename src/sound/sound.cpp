@@ -62,6 +62,8 @@ uint32_t sndLenBuffer(const SoundBuffer *buffer) {
 uint32_t sndInsertBuffer(SoundBuffer *buffer, const void *source, uint32_t n) {
     uint32_t space = buffer->size - sndLenBuffer(buffer);
     if (n > space) n = space;
+    // An effect without samples hands no bytes (and maybe no pointer).
+    if (n == 0) return 0;
     uint32_t at = buffer->written % buffer->size;
     uint32_t first = n < buffer->size - at ? n : buffer->size - at;
     const uint8_t *src = static_cast<const uint8_t *>(source);
@@ -74,6 +76,7 @@ uint32_t sndInsertBuffer(SoundBuffer *buffer, const void *source, uint32_t n) {
 uint32_t sndRemoveBuffer(SoundBuffer *buffer, void *destination, uint32_t n) {
     uint32_t waiting = sndLenBuffer(buffer);
     if (n > waiting) n = waiting;
+    if (n == 0) return 0;
     uint32_t at = buffer->read % buffer->size;
     uint32_t first = n < buffer->size - at ? n : buffer->size - at;
     uint8_t *dst = static_cast<uint8_t *>(destination);
