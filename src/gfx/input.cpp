@@ -1,6 +1,8 @@
 // Input on the platform's polled events: one event examined per frame.
 #include "gfx/input.h"
 
+#include <cstdlib>
+
 #include "base/base.h"
 #include "base/error.h"
 #include "gfx/gfx.h"
@@ -121,10 +123,18 @@ static uint32_t examine(const PlatEvent &e, uint32_t request) {
     return result;
 }
 
+// The window closed or the process told to end: the game ends as its
+// requester's quit ends it, with the whole shutdown and nothing saved.
+[[noreturn]] static void inpQuit() {
+    hxDone();
+    exit(0);
+}
+
 uint32_t inpWaitFor(uint32_t request) {
     PlatEvent e;
     bool have = platPollEvent(&e);
     for (uint32_t ticks = 1;; ticks++) {
+        if (have && e.type == PlatEvQuit) inpQuit();
         gfxWaitTOF();
         uint32_t result =
             (request & InpTimeOut) && ticks >= IHandler.waitTicks ? uint32_t(InpTimeOut) : 0u;

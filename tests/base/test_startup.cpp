@@ -98,13 +98,14 @@ TEST(Program, EmptyTextsFolderEndsWithLanguageError) {
 }
 
 TEST(Program, SampleWorldStartsInEnglish) {
-    // The game then waits in its start menu: the test ends it once the log
-    // shows the start-up (the whole game is played in the end-to-end tests).
+    // The game then waits in its start menu, where it is told to quit (the
+    // whole game is played in the end-to-end tests).
     TempDir dir;
     RunResult r = runCommand("cd " + dir.path() +
                              " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy DERBRAK_INTRO_MS=0 DERBRAK_ROOTDIR=" +
-                             DERBRAK_WORLD_DIR + " timeout -s KILL 3 " + derbrak + " -d2 </dev/null");
-    EXPECT_EQ(r.status, 137) << r.output;
+                             DERBRAK_WORLD_DIR + " DERBRAK_QUIT_AFTER_FRAME=1 timeout 30 " + derbrak +
+                             " -d2 </dev/null");
+    EXPECT_EQ(r.status, 0) << r.output;
     std::string log = readFile(dir / "debug.txt");
     EXPECT_NE(log.find("Base\t: Detected Language: 'e'\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Base\t: Detected Version: Zar Brak!  \n"), std::string::npos) << log;

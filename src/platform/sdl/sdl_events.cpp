@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include "platform/sdl/sdl_quit.h"
+
 static SDL_Joystick *joystick;
 static bool joystickStarted;
 
@@ -37,6 +39,11 @@ static int mapKey(SDLKey sym) {
 }
 
 bool platPollEvent(PlatEvent *event) {
+    if (sdlTakeQuitRequest()) {
+        *event = PlatEvent{};
+        event->type = PlatEvQuit;
+        return true;
+    }
     SDL_Event e;
     if (!SDL_PollEvent(&e)) return false;
     *event = PlatEvent{};
