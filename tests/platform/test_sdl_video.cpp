@@ -79,8 +79,9 @@ TEST_F(SdlVideoTest, GameScreenInEveryMode) {
             uint32_t want = (200u << Rshift) | (100u << Gshift) | (50u << Bshift);
             EXPECT_EQ(hw(22, 42), want);
             EXPECT_EQ(hw(23, 43), want);
-            if (mode == 1)
+            if (mode == 1) {
                 EXPECT_EQ(hw(19, 40), (0u << Rshift) | (16u << Gshift) | (12u << Bshift));
+            }
         }
         uint16_t x = 9, y = 9;
         gfxGetMouseXY(&MenuGC, &x, &y);

@@ -15,7 +15,9 @@ static void put16(std::vector<uint8_t> &o, uint16_t v) {
 }
 
 static void putId(std::vector<uint8_t> &o, const char *id) {
-    o.insert(o.end(), id, id + 4);
+    // Byte by byte: a range insert here draws a false overflow warning of g++ 12.
+    for (int i = 0; i < 4; i++)
+        o.push_back(uint8_t(id[i]));
 }
 
 static void chunk(std::vector<uint8_t> &o, const char *id, const std::vector<uint8_t> &data) {
