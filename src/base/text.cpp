@@ -215,20 +215,33 @@ void txtFormatLine(char *out, uint32_t outSize, const char *line, int32_t value)
         // Parse one conversion: flags, width, precision, length, type.
         const char *q = p + 1;
         char spec[32];
+        char num[64];
         uint32_t s = 0;
+        // A width or precision past the number's buffer would only pad what
+        // is cut off (for seconds, at 2147483647): it is bounded to it.
+        auto bound = [&](uint32_t from) {
+            uint64_t v = 0;
+            for (uint32_t i = from; i < s; i++)
+                v = v < sizeof(num) ? v * 10 + uint64_t(spec[i] - '0') : v;
+            if (v >= sizeof(num))
+                s = from + uint32_t(snprintf(spec + from, 4, "%u", unsigned(sizeof(num) - 1)));
+        };
         spec[s++] = '%';
         while (*q && strchr("-+ 0#", *q) && s < 8) spec[s++] = *q++;
+        uint32_t width = s;
         while (isdigit(static_cast<unsigned char>(*q)) && s < 16) spec[s++] = *q++;
+        bound(width);
         if (*q == '.') {
             spec[s++] = *q++;
+            uint32_t precision = s;
             while (isdigit(static_cast<unsigned char>(*q)) && s < 24) spec[s++] = *q++;
+            bound(precision);
         }
         while (*q == 'l' || *q == 'h') q++; // the value is always 32 bits
         char type = *q;
         if (!used && type && strchr("diuxXoc", type)) {
             spec[s++] = type;
             spec[s] = 0;
-            char num[64];
             if (type == 'd' || type == 'i' || type == 'c')
                 snprintf(num, sizeof(num), spec, int(value));
             else
