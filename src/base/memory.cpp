@@ -22,4 +22,6 @@ int32_t HXFreeMem(void *pointer, uint32_t size) {
     return memAllocated;
 }
 
-int32_t memGetAllocatedMem() { return memAllocated; }
+int32_t memGetAllocatedMem() {
+    return memAllocated;
+}

@@ -36,7 +36,8 @@ void txtInit(char language) {
     char path[DSK_PATH_MAX];
     dskBuildPathName(0, "texts", "texts.lst", path);
     if (!ReadList(txtBase->TextFiles, sizeof(TextFile), path)) ErrorMsg(ErrNoMemory, ModuleTxt, 1);
-    for (TextId id = 0, n = GetNrOfNodes(txtBase->TextFiles); id < n; id++) txtLoad(id);
+    for (TextId id = 0, n = GetNrOfNodes(txtBase->TextFiles); id < n; id++)
+        txtLoad(id);
 }
 
 void txtLoad(TextId id) {
@@ -78,7 +79,8 @@ void txtUnLoad(TextId id) {
 
 void txtDone() {
     if (!txtBase) return;
-    for (TextId id = 0, n = GetNrOfNodes(txtBase->TextFiles); id < n; id++) txtUnLoad(id);
+    for (TextId id = 0, n = GetNrOfNodes(txtBase->TextFiles); id < n; id++)
+        txtUnLoad(id);
     RemoveList(txtBase->TextFiles);
     HXFreeMem(txtBase, sizeof(TextSet));
     txtBase = nullptr;
@@ -227,17 +229,21 @@ void txtFormatLine(char *out, uint32_t outSize, const char *line, int32_t value)
                 s = from + uint32_t(snprintf(spec + from, 4, "%u", unsigned(sizeof(num) - 1)));
         };
         spec[s++] = '%';
-        while (*q && strchr("-+ 0#", *q) && s < 8) spec[s++] = *q++;
+        while (*q && strchr("-+ 0#", *q) && s < 8)
+            spec[s++] = *q++;
         uint32_t width = s;
-        while (isdigit(static_cast<unsigned char>(*q)) && s < 16) spec[s++] = *q++;
+        while (isdigit(static_cast<unsigned char>(*q)) && s < 16)
+            spec[s++] = *q++;
         bound(width);
         if (*q == '.') {
             spec[s++] = *q++;
             uint32_t precision = s;
-            while (isdigit(static_cast<unsigned char>(*q)) && s < 24) spec[s++] = *q++;
+            while (isdigit(static_cast<unsigned char>(*q)) && s < 24)
+                spec[s++] = *q++;
             bound(precision);
         }
-        while (*q == 'l' || *q == 'h') q++; // the value is always 32 bits
+        while (*q == 'l' || *q == 'h')
+            q++; // the value is always 32 bits
         char type = *q;
         if (!used && type && strchr("diuxXoc", type)) {
             spec[s++] = type;
@@ -246,7 +252,8 @@ void txtFormatLine(char *out, uint32_t outSize, const char *line, int32_t value)
                 snprintf(num, sizeof(num), spec, int(value));
             else
                 snprintf(num, sizeof(num), spec, unsigned(uint32_t(value)));
-            for (char *n = num; *n; n++) put(*n);
+            for (char *n = num; *n; n++)
+                put(*n);
             used = true;
             p = q + 1;
         } else {
@@ -315,10 +322,12 @@ char *txtGetKey(uint32_t n, const char *line) {
         if (!p) return nullptr;
         p++;
     }
-    while (*p && isspace(static_cast<unsigned char>(*p))) p++;
+    while (*p && isspace(static_cast<unsigned char>(*p)))
+        p++;
     if (!*p) return nullptr;
     uint32_t k = 0;
-    while (*p && *p != ',' && k < TXT_FIELD_MAX) keyBuffer[k++] = *p++;
+    while (*p && *p != ',' && k < TXT_FIELD_MAX)
+        keyBuffer[k++] = *p++;
     keyBuffer[k] = 0;
     return keyBuffer;
 }

@@ -13,8 +13,6 @@ SearchRecord Search;
 
 namespace {
 
-
-
 constexpr uint32_t START_TEAM_MOOD = 127;
 uint32_t rememberedTeamMood = START_TEAM_MOOD;
 

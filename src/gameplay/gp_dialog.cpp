@@ -21,7 +21,6 @@ int32_t CDSpeechStart = -1, CDSpeechEnd = -1;
 
 namespace {
 
-
 constexpr uint32_t STD_QUESTION_BITS = 32;
 constexpr uint32_t JOB_NONE = 10; // the entry of "enum_JobE" that means no job
 

@@ -16,7 +16,6 @@
 
 namespace {
 
-
 const char *editionKey() {
     if (setup.addOn)
         return setup.cdEdition ? "BITTE_WARTEN_PC_CD_ROM_ARVEN" : "BITTE_WARTEN_PC_ARVEN";

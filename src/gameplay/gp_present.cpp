@@ -26,7 +26,6 @@ uint32_t noLootRelation() {
     return 0;
 }
 
-
 constexpr uint32_t ITEM_TIME_CLOCK = 9266;
 constexpr uint32_t PRESENT_LINE_CHARS = 57; // label, blanks and value of a text line
 constexpr uint32_t CAR_CAPACITY_MAX = 7000000;

@@ -14,7 +14,8 @@ TEST(Memory, TotalFollowsAllocAndFree) {
     int32_t before = memGetAllocatedMem();
     uint8_t *p = static_cast<uint8_t *>(HXAllocMem(100, 1));
     EXPECT_EQ(memGetAllocatedMem(), before + 100);
-    for (int i = 0; i < 100; i++) ASSERT_EQ(p[i], 0);
+    for (int i = 0; i < 100; i++)
+        ASSERT_EQ(p[i], 0);
     EXPECT_EQ(HXFreeMem(p, 100), before);
     EXPECT_EQ(HXFreeMem(nullptr, 100), 0);
     EXPECT_EQ(memGetAllocatedMem(), before);
@@ -39,9 +40,11 @@ TEST(Random, RangeAndDegenerateBounds) {
 TEST(Random, SameSeedSameSequenceAndScriptedDraws) {
     rndSetSeed(42);
     uint32_t a[5];
-    for (auto &v : a) v = rndNext();
+    for (auto &v : a)
+        v = rndNext();
     rndSetSeed(42);
-    for (auto v : a) EXPECT_EQ(rndNext(), v);
+    for (auto v : a)
+        EXPECT_EQ(rndNext(), v);
     // The generator is ours: its first values are fixed on every machine.
     rndSetSeed(1);
     EXPECT_EQ(rndNext(), 135184u);

@@ -13,19 +13,22 @@ namespace {
 
 std::string scramble(const std::string &plain) {
     std::string s = plain;
-    for (char &c : s) c = char(uint8_t(c) ^ TXT_SCRAMBLE_KEY);
+    for (char &c : s)
+        c = char(uint8_t(c) ^ TXT_SCRAMBLE_KEY);
     return s;
 }
 
 std::string crlf(std::initializer_list<const char *> lines) {
     std::string s;
-    for (const char *l : lines) s += std::string(l) + "\r\n";
+    for (const char *l : lines)
+        s += std::string(l) + "\r\n";
     return s;
 }
 
 std::vector<std::string> entries(List *list) {
     std::vector<std::string> v;
-    for (ListNode *n = LIST_HEAD(list); n->succ; n = n->succ) v.push_back(n->name);
+    for (ListNode *n = LIST_HEAD(list); n->succ; n = n->succ)
+        v.push_back(n->name);
     RemoveList(list);
     return v;
 }
@@ -40,10 +43,11 @@ class Texts : public testing::Test {
         errSetShutdownHook(nullptr);
         dskSetRootPath(dir.path().c_str());
         writeFile(dir / "texts/texts.lst", "first\r\nsecond\r\n");
-        writeFile(dir / "texts/firste.txt",
-                  scramble(crlf({"ignored before any key", "#A", "x", ";comment", "", "y", "#B", "z"})));
+        writeFile(dir / "texts/firste.txt", scramble(crlf({"ignored before any key", "#A", "x",
+                                                           ";comment", "", "y", "#B", "z"})));
         writeFile(dir / "texts/seconde.txt",
-                  scramble(crlf({"#FIRST", "one", "#N", "v=%d units", "ends %d", "50%", "#M", "a", "b", "c"})));
+                  scramble(crlf({"#FIRST", "one", "#N", "v=%d units", "ends %d", "50%", "#M", "a",
+                                 "b", "c"})));
         hxAllocStdBuffers();
         before = memGetAllocatedMem();
         txtInit('e');

@@ -180,7 +180,7 @@ TEST_F(StdTest, CommandsThatStayMoveTheClockByTheirMinutes) {
     struct Case {
         uint32_t bit, minutes, next;
     } cases[] = {
-        {CHOICE_LOOK, 1, 0},        {CHOICE_INFORMATION, 1, 0}, {CHOICE_TELEPHONE, 4, 0},
+        {CHOICE_LOOK, 1, 0},        {CHOICE_INFORMATION, 1, 0},  {CHOICE_TELEPHONE, 4, 0},
         {CHOICE_INVESTIGATE, 0, 0}, {CHOICE_TAXI, 0, 0x1380000}, {0x200, 0, 0},
     };
     for (const Case &c : cases) {

@@ -83,11 +83,11 @@ std::vector<OpeningNote> openingNotes(const std::vector<uint8_t> &mod, int count
 TEST(SoundEndToEnd, DerbrakPlaysTheTitleTuneThroughTheDiskDriver) {
     TempDir dir;
     std::string raw = dir / "audio.raw";
-    RunResult r =
-        runCommand("cd " + dir.path() + " && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw +
-                   " SDL_DISKAUDIODELAY=10 SDL_VIDEODRIVER=dummy DERBRAK_ROOTDIR=" + kWorld +
-                   " DERBRAK_INTRO_MS=1500 DERBRAK_QUIT_AFTER_FRAME=100 timeout 30 " DERBRAK_BINARY_DIR
-                   "/derbrak");
+    RunResult r = runCommand(
+        "cd " + dir.path() + " && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw +
+        " SDL_DISKAUDIODELAY=10 SDL_VIDEODRIVER=dummy DERBRAK_ROOTDIR=" + kWorld +
+        " DERBRAK_INTRO_MS=1500 DERBRAK_QUIT_AFTER_FRAME=100 timeout 30 " DERBRAK_BINARY_DIR
+        "/derbrak");
     // The tune plays on in the start menu until the game is told to quit
     // there (the disk driver writes faster than the music plays).
     ASSERT_EQ(r.status, 0) << r.output;

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 // Collection 1: a night street behind the scene area (colours 1..63).
 void drawBackdrop(const WorldContext &ctx) {
     WbCanvas c(320, 140);

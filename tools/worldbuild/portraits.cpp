@@ -20,7 +20,6 @@ namespace {
 constexpr int PORTRAIT = 64; // square
 constexpr int PER_ROW = 5;   // 3 rows: the picture decoder reads 192 rows
 
-
 struct Person {
     std::string name;
     int picture;
@@ -148,12 +147,13 @@ std::map<int, int> thingCells;    // picture number -> cell of the cars and tool
 // Colours 100..115 of the cars and tools: a range no city scene shows.
 void thingColours(WbCanvas &s) {
     const uint8_t rgb[16][3] = {
-        {24, 26, 34},    {150, 30, 30},   {30, 70, 140},  {40, 110, 60},  {190, 170, 60},
-        {120, 120, 130}, {200, 210, 220}, {60, 50, 40},   {150, 110, 60}, {20, 20, 20},
-        {230, 230, 200}, {90, 90, 100},   {170, 90, 40},  {60, 60, 70},   {110, 160, 200},
-        {200, 200, 90},
+        {24, 26, 34},   {150, 30, 30},   {30, 70, 140},   {40, 110, 60},
+        {190, 170, 60}, {120, 120, 130}, {200, 210, 220}, {60, 50, 40},
+        {150, 110, 60}, {20, 20, 20},    {230, 230, 200}, {90, 90, 100},
+        {170, 90, 40},  {60, 60, 70},    {110, 160, 200}, {200, 200, 90},
     };
-    for (int i = 0; i < 16; i++) s.color(100 + i, rgb[i][0], rgb[i][1], rgb[i][2]);
+    for (int i = 0; i < 16; i++)
+        s.color(100 + i, rgb[i][0], rgb[i][1], rgb[i][2]);
 }
 
 // A car from the side: body and roof in its own colour, windows, wheels.
@@ -182,7 +182,8 @@ void drawTool(WbCanvas &s, int x0, int y0, int n) {
         break;
     case 1: // a saw: blade and grip
         s.rect(x0 + 10, y0 + 26, 40, 10, 106);
-        for (int i = 0; i < 10; i++) s.rect(x0 + 10 + i * 4, y0 + 36, 2, 2, 106);
+        for (int i = 0; i < 10; i++)
+            s.rect(x0 + 10 + i * 4, y0 + 36, 2, 2, 106);
         s.rect(x0 + 48, y0 + 22, 8, 18, 107);
         break;
     case 2: // a stethoscope or a cosh: a ring on a cord
@@ -265,8 +266,13 @@ bool wbDialogPicture(int n, WbPicturePlace *place) {
     auto thing = thingCells.find(n);
     if (thing != thingCells.end()) {
         int cell = thing->second;
-        *place = {WB_THINGS_COLL, (cell % PER_ROW) * PORTRAIT, (cell / PER_ROW) * PORTRAIT,
-                  PORTRAIT, PORTRAIT, 24, 2};
+        *place = {WB_THINGS_COLL,
+                  (cell % PER_ROW) * PORTRAIT,
+                  (cell / PER_ROW) * PORTRAIT,
+                  PORTRAIT,
+                  PORTRAIT,
+                  24,
+                  2};
         return true;
     }
     auto it = portraitCells.find(n);

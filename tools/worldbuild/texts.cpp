@@ -9,7 +9,8 @@
 
 // Turns plain lines into the bytes of a text file. Refuses what the game
 // cannot read back.
-std::vector<uint8_t> wbScrambleText(const std::vector<std::string> &lines, const std::string &what) {
+std::vector<uint8_t> wbScrambleText(const std::vector<std::string> &lines,
+                                    const std::string &what) {
     std::vector<uint8_t> out;
     bool sawKey = false;
     for (size_t i = 0; i < lines.size(); i++) {
@@ -23,9 +24,9 @@ std::vector<uint8_t> wbScrambleText(const std::vector<std::string> &lines, const
         if (line.find('^') != std::string::npos ||
             (line.find('#', isKey ? 1 : 0) != std::string::npos))
             wbFail("%s:%zu: '#' or '^' inside a line", what.c_str(), i + 1);
-        if (line.find('\r') != std::string::npos)
-            wbFail("%s:%zu: stray CR", what.c_str(), i + 1);
-        for (char c : line) out.push_back(uint8_t(c) ^ TXT_SCRAMBLE_KEY);
+        if (line.find('\r') != std::string::npos) wbFail("%s:%zu: stray CR", what.c_str(), i + 1);
+        for (char c : line)
+            out.push_back(uint8_t(c) ^ TXT_SCRAMBLE_KEY);
         out.push_back('\r' ^ TXT_SCRAMBLE_KEY);
         out.push_back('\n' ^ TXT_SCRAMBLE_KEY);
     }
@@ -40,11 +41,13 @@ static void buildTexts(const WorldContext &ctx) {
     std::vector<std::string> stems;
     for (const std::string &line : wbReadLines(dir + "/texts.lst"))
         if (!line.empty() && line[0] != ';') stems.push_back(line);
-    if (stems.size() != TXT_COUNT) wbFail("texts.lst names %zu texts, the game uses %u", stems.size(), unsigned(TXT_COUNT));
+    if (stems.size() != TXT_COUNT)
+        wbFail("texts.lst names %zu texts, the game uses %u", stems.size(), unsigned(TXT_COUNT));
 
     // The list through the game's own writer.
     List *list = CreateList();
-    for (const std::string &stem : stems) CreateNode(list, 0, stem.c_str());
+    for (const std::string &stem : stems)
+        CreateNode(list, 0, stem.c_str());
     WriteList(list, (ctx.out + "/texts/texts.lst").c_str());
     RemoveList(list);
 

@@ -50,7 +50,8 @@ std::string wbReadFile(const std::string &path) {
     std::string data;
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), f)) > 0) data.append(buf, n);
+    while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
+        data.append(buf, n);
     fclose(f);
     return data;
 }
@@ -105,12 +106,14 @@ int main(int argc, char **argv) {
     setup.debugLevel = 0;
     hxAllocStdBuffers();
     dskSetRootPath(ctx.out.c_str());
-    for (const char *sub : {"texts", "data", "datadisk", "pictures", "sounds", "samples", "intropix"})
+    for (const char *sub :
+         {"texts", "data", "datadisk", "pictures", "sounds", "samples", "intropix"})
         wbMakeDir(ctx.out + "/" + sub);
 
     auto &list = stages();
     std::stable_sort(list.begin(), list.end(),
                      [](const StageEntry &a, const StageEntry &b) { return a.order < b.order; });
-    for (const auto &stage : list) stage.fn(ctx);
+    for (const auto &stage : list)
+        stage.fn(ctx);
     return 0;
 }

@@ -5,18 +5,26 @@ static uint32_t testDelays;
 static bool testInitDone;
 static void (*testDelayHook)(uint32_t ms);
 
-void testPlatSetDelayHook(void (*hook)(uint32_t ms)) { testDelayHook = hook; }
+void testPlatSetDelayHook(void (*hook)(uint32_t ms)) {
+    testDelayHook = hook;
+}
 
 bool platInit() {
     testInitDone = true;
     return true;
 }
 
-void platQuit() { testInitDone = false; }
+void platQuit() {
+    testInitDone = false;
+}
 
-const char *platGetError() { return "test platform"; }
+const char *platGetError() {
+    return "test platform";
+}
 
-uint32_t platGetTicks() { return testTicks; }
+uint32_t platGetTicks() {
+    return testTicks;
+}
 
 void platDelay(uint32_t ms) {
     if (testDelayHook) testDelayHook(ms);
@@ -24,11 +32,17 @@ void platDelay(uint32_t ms) {
     testDelays++;
 }
 
-void testPlatSetTicks(uint32_t ticks) { testTicks = ticks; }
+void testPlatSetTicks(uint32_t ticks) {
+    testTicks = ticks;
+}
 
-void testPlatAdvance(uint32_t ms) { testTicks += ms; }
+void testPlatAdvance(uint32_t ms) {
+    testTicks += ms;
+}
 
-uint32_t testPlatDelayCount() { return testDelays; }
+uint32_t testPlatDelayCount() {
+    return testDelays;
+}
 
 void testPlatResetClock() {
     testTicks = 0;
