@@ -68,8 +68,10 @@ int hxParseOptions(int argc, char **argv) {
             setup.fullscreen = 1;
             break;
         case 'g':
-            if (strcmp(value, "2x") == 0) setup.gfxMode = 1;
-            else if (strcmp(value, "linear2x") == 0) setup.gfxMode = 2;
+            if (strcmp(value, "2x") == 0)
+                setup.gfxMode = 1;
+            else if (strcmp(value, "linear2x") == 0)
+                setup.gfxMode = 2;
             break;
         case 'h':
             hxPrintUsage();
@@ -83,14 +85,29 @@ int hxParseOptions(int argc, char **argv) {
         case 't':
             for (const char *c = value; *c; c++) {
                 switch (*c) {
-                case 'd': GamePlayMode |= PlayModeDemo | PlayModeSkipStory; break;
-                case 's': GamePlayMode |= PlayModeSkipStory; break;
-                case 'f': GamePlayMode |= PlayModeTrainer; break;
-                case 'l': GamePlayMode |= PlayModeDesign; break;
-                case 'g': GamePlayMode |= PlayModeGuardEdit; break;
-                case 'x': GamePlayMode |= PlayModeNoFX; break;
-                case 'c': GamePlayMode |= PlayModeNoCollision; break;
-                default: break;
+                case 'd':
+                    GamePlayMode |= PlayModeDemo | PlayModeSkipStory;
+                    break;
+                case 's':
+                    GamePlayMode |= PlayModeSkipStory;
+                    break;
+                case 'f':
+                    GamePlayMode |= PlayModeTrainer;
+                    break;
+                case 'l':
+                    GamePlayMode |= PlayModeDesign;
+                    break;
+                case 'g':
+                    GamePlayMode |= PlayModeGuardEdit;
+                    break;
+                case 'x':
+                    GamePlayMode |= PlayModeNoFX;
+                    break;
+                case 'c':
+                    GamePlayMode |= PlayModeNoCollision;
+                    break;
+                default:
+                    break;
                 }
             }
             break;
@@ -159,7 +176,8 @@ void hxSetDoneStep(DoneStep step, void (*done)()) {
 
 void hxResetDone() {
     hxDoneFlag = false;
-    for (auto &step : hxDoneSteps) step = nullptr;
+    for (auto &step : hxDoneSteps)
+        step = nullptr;
 }
 
 void hxDone() {
@@ -182,7 +200,9 @@ void hxDone() {
     platQuit();
 }
 
-uint32_t CDROM_Install() { return 1; }
+uint32_t CDROM_Install() {
+    return 1;
+}
 void CDROM_UnInstall() {}
 void CDROM_WaitForMedia() {}
 void CDROM_PlayAudioSequence(uint8_t, uint32_t, uint32_t) {}

@@ -6,14 +6,14 @@
 #include <cstdint>
 
 struct Settings {
-    uint8_t fullscreen;    // -f; also the default
-    uint8_t addOn;         // add-on edition, set by edition detection
-    uint8_t cdEdition;     // CD edition, set by edition detection
-    int32_t sfxVolume;     // -s, 0..255
-    int32_t musicVolume;   // -m, 0..255
-    uint32_t debugLevel;   // -d
-    uint8_t cdAudio;       // never set in derbrak
-    int32_t gfxMode;       // -g: 0 normal, 1 "2x", 2 "linear2x"
+    uint8_t fullscreen;  // -f; also the default
+    uint8_t addOn;       // add-on edition, set by edition detection
+    uint8_t cdEdition;   // CD edition, set by edition detection
+    int32_t sfxVolume;   // -s, 0..255
+    int32_t musicVolume; // -m, 0..255
+    uint32_t debugLevel; // -d
+    uint8_t cdAudio;     // never set in derbrak
+    int32_t gfxMode;     // -g: 0 normal, 1 "2x", 2 "linear2x"
 };
 extern Settings setup;
 

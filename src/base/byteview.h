@@ -78,8 +78,10 @@ class ByteView {
     bool read(void *out, size_t n) {
         uint8_t *o = static_cast<uint8_t *>(out);
         size_t have = remaining() < n ? remaining() : n;
-        for (size_t i = 0; i < have; i++) o[i] = data_[pos_ + i];
-        for (size_t i = have; i < n; i++) o[i] = 0;
+        for (size_t i = 0; i < have; i++)
+            o[i] = data_[pos_ + i];
+        for (size_t i = have; i < n; i++)
+            o[i] = 0;
         pos_ += have;
         if (have < n) ok_ = false;
         return have == n;

@@ -17,7 +17,9 @@ void dskSetRootPath(const char *path) {
     snprintf(RootPathName, sizeof(RootPathName), "%s", path);
 }
 
-void dskGetRootPath(char *buffer) { strcpy(buffer, RootPathName); }
+void dskGetRootPath(char *buffer) {
+    strcpy(buffer, RootPathName);
+}
 
 static bool dskExists(const char *path) {
     struct stat st;
@@ -34,7 +36,8 @@ static void dskFormat(char *out, const char *folder, const char *file) {
 
 static void dskCaseCopy(char *out, const char *in, int (*map)(int)) {
     size_t i = 0;
-    for (; in[i] && i < DSK_PATH_MAX - 1; i++) out[i] = char(map(static_cast<unsigned char>(in[i])));
+    for (; in[i] && i < DSK_PATH_MAX - 1; i++)
+        out[i] = char(map(static_cast<unsigned char>(in[i])));
     out[i] = 0;
 }
 
@@ -92,29 +95,55 @@ template <typename T> static void dskReadLE(DiskFile *file, T *value) {
     uint8_t b[sizeof(T)];
     dskRead(file, b, sizeof(T));
     uint32_t v = 0;
-    for (size_t i = 0; i < sizeof(T); i++) v |= uint32_t(b[i]) << (8 * i);
+    for (size_t i = 0; i < sizeof(T); i++)
+        v |= uint32_t(b[i]) << (8 * i);
     *value = static_cast<T>(v);
 }
 
 template <typename T> static void dskWriteLE(DiskFile *file, T *value) {
     uint8_t b[sizeof(T)];
     uint32_t v = static_cast<uint32_t>(*value);
-    for (size_t i = 0; i < sizeof(T); i++) b[i] = uint8_t(v >> (8 * i));
+    for (size_t i = 0; i < sizeof(T); i++)
+        b[i] = uint8_t(v >> (8 * i));
     dskWrite(file, b, sizeof(T));
 }
 
-void dskRead_S32LE(DiskFile *f, int32_t *v) { dskReadLE(f, v); }
-void dskRead_U32LE(DiskFile *f, uint32_t *v) { dskReadLE(f, v); }
-void dskRead_S16LE(DiskFile *f, int16_t *v) { dskReadLE(f, v); }
-void dskRead_U16LE(DiskFile *f, uint16_t *v) { dskReadLE(f, v); }
-void dskRead_S8(DiskFile *f, int8_t *v) { dskReadLE(f, v); }
-void dskRead_U8(DiskFile *f, uint8_t *v) { dskReadLE(f, v); }
-void dskWrite_S32LE(DiskFile *f, int32_t *v) { dskWriteLE(f, v); }
-void dskWrite_U32LE(DiskFile *f, uint32_t *v) { dskWriteLE(f, v); }
-void dskWrite_S16LE(DiskFile *f, int16_t *v) { dskWriteLE(f, v); }
-void dskWrite_U16LE(DiskFile *f, uint16_t *v) { dskWriteLE(f, v); }
-void dskWrite_S8(DiskFile *f, int8_t *v) { dskWriteLE(f, v); }
-void dskWrite_U8(DiskFile *f, uint8_t *v) { dskWriteLE(f, v); }
+void dskRead_S32LE(DiskFile *f, int32_t *v) {
+    dskReadLE(f, v);
+}
+void dskRead_U32LE(DiskFile *f, uint32_t *v) {
+    dskReadLE(f, v);
+}
+void dskRead_S16LE(DiskFile *f, int16_t *v) {
+    dskReadLE(f, v);
+}
+void dskRead_U16LE(DiskFile *f, uint16_t *v) {
+    dskReadLE(f, v);
+}
+void dskRead_S8(DiskFile *f, int8_t *v) {
+    dskReadLE(f, v);
+}
+void dskRead_U8(DiskFile *f, uint8_t *v) {
+    dskReadLE(f, v);
+}
+void dskWrite_S32LE(DiskFile *f, int32_t *v) {
+    dskWriteLE(f, v);
+}
+void dskWrite_U32LE(DiskFile *f, uint32_t *v) {
+    dskWriteLE(f, v);
+}
+void dskWrite_S16LE(DiskFile *f, int16_t *v) {
+    dskWriteLE(f, v);
+}
+void dskWrite_U16LE(DiskFile *f, uint16_t *v) {
+    dskWriteLE(f, v);
+}
+void dskWrite_S8(DiskFile *f, int8_t *v) {
+    dskWriteLE(f, v);
+}
+void dskWrite_U8(DiskFile *f, uint8_t *v) {
+    dskWriteLE(f, v);
+}
 
 uint32_t dskGetLine(char *buffer, uint32_t length, DiskFile *file) {
     uint32_t stored = 0;
@@ -134,7 +163,9 @@ uint32_t dskGetLine(char *buffer, uint32_t length, DiskFile *file) {
     return 0;
 }
 
-bool dskFileExists(const char *path) { return dskExists(path); }
+bool dskFileExists(const char *path) {
+    return dskExists(path);
+}
 
 uint32_t dskFileLength(const char *path) {
     struct stat st;

@@ -13,15 +13,18 @@ ErrorHandlerState ErrorHandler;
 static void (*errShutdownHook)();
 
 static const char *const errModuleNames[] = {
-    "", "", "", "Base", "Txt", "Dsk", "Mem", "Data", "GP",
+    "",    "",     "",    "Base", "Txt", "Dsk",  "Mem", "Data",  "GP",
     "L/S", "Land", "Liv", "Plan", "Snd", "Pres", "Gfx", "Input",
 };
 
 const char *errModuleName(uint32_t module) {
-    return module < sizeof(errModuleNames) / sizeof(errModuleNames[0]) ? errModuleNames[module] : "";
+    return module < sizeof(errModuleNames) / sizeof(errModuleNames[0]) ? errModuleNames[module]
+                                                                       : "";
 }
 
-void errSetShutdownHook(void (*hook)()) { errShutdownHook = hook; }
+void errSetShutdownHook(void (*hook)()) {
+    errShutdownHook = hook;
+}
 
 static void errShutdown() {
     if (errShutdownHook) errShutdownHook();

@@ -8,7 +8,9 @@
 #include "base/error.h"
 #include "base/memory.h"
 
-static ListNode *N(void *node) { return static_cast<ListNode *>(node); }
+static ListNode *N(void *node) {
+    return static_cast<ListNode *>(node);
+}
 
 static bool listNameIs(ListNode *node, const char *name) {
     // A NULL name matches nothing, not even a node without a name.
@@ -57,9 +59,13 @@ void *Link(List *list, void *node, void *predecessor) {
     return node;
 }
 
-void AddTailNode(List *list, void *node) { listInsertBehind(N(node), list->tail.pred); }
+void AddTailNode(List *list, void *node) {
+    listInsertBehind(N(node), list->tail.pred);
+}
 
-void AddHeadNode(List *list, void *node) { listInsertBehind(N(node), &list->head); }
+void AddHeadNode(List *list, void *node) {
+    listInsertBehind(N(node), &list->head);
+}
 
 void *RemNode(void *node) {
     ListNode *n = N(node);
@@ -102,7 +108,8 @@ void *GetNthNode(List *list, uint32_t n) {
 
 uint32_t GetNrOfNodes(List *list) {
     uint32_t count = 0;
-    for (ListNode *node = list->head.succ; node->succ; node = node->succ) count++;
+    for (ListNode *node = list->head.succ; node->succ; node = node->succ)
+        count++;
     return count;
 }
 
@@ -126,7 +133,7 @@ void *GetNode(List *list, const char *name) {
     return nullptr;
 }
 
-void foreach(List *list, void (*function)(void *node)) {
+void foreach (List *list, void (*function)(void *node)) {
     for (ListNode *node = list->head.succ, *next; node->succ; node = next) {
         next = node->succ; // the function may unlink the node
         function(node);
@@ -157,7 +164,8 @@ void RemoveNode(List *list, const char *name) {
         if (node) FreeNode(RemNode(node));
         return;
     }
-    while (void *node = RemTailNode(list)) FreeNode(node);
+    while (void *node = RemTailNode(list))
+        FreeNode(node);
 }
 
 void RemoveList(List *list) {
@@ -166,7 +174,9 @@ void RemoveList(List *list) {
     FreeList(list);
 }
 
-void FreeList(List *list) { HXFreeMem(list, sizeof(List)); }
+void FreeList(List *list) {
+    HXFreeMem(list, sizeof(List));
+}
 
 uint32_t ReadList(List *list, uint32_t size, const char *path) {
     DiskFile *file = dskOpen(path, "rb");

@@ -38,7 +38,7 @@ uint32_t GetNrOfNodes(List *list);
 uint32_t GetNodeNrByAddr(List *list, void *node);
 uint32_t GetNodeNr(List *list, const char *name);
 void *GetNode(List *list, const char *name);
-void foreach(List *list, void (*function)(void *node));
+void foreach (List *list, void (*function)(void *node));
 void FreeNode(void *node);
 void ReplaceNodeByAddr(List *list, void *oldNode, void *newNode);
 void ReplaceNode(List *list, const char *name, void *newNode);
@@ -65,6 +65,12 @@ class ListGuard {
 };
 
 // Walking helpers for the usual head-to-tail loop.
-inline ListNode *LIST_HEAD(List *l) { return l->head.succ; }
-inline ListNode *NODE_SUCC(void *n) { return static_cast<ListNode *>(n)->succ; }
-inline char *NODE_NAME(void *n) { return static_cast<ListNode *>(n)->name; }
+inline ListNode *LIST_HEAD(List *l) {
+    return l->head.succ;
+}
+inline ListNode *NODE_SUCC(void *n) {
+    return static_cast<ListNode *>(n)->succ;
+}
+inline char *NODE_NAME(void *n) {
+    return static_cast<ListNode *>(n)->name;
+}

@@ -6,13 +6,19 @@
 static uint32_t rndState = 0x2545F491u;
 static uint32_t (*rndSource)();
 
-void rndSetSeed(uint32_t seed) { rndState = seed ? seed : 0x2545F491u; }
+void rndSetSeed(uint32_t seed) {
+    rndState = seed ? seed : 0x2545F491u;
+}
 
-void rndInit() { rndSetSeed(uint32_t(time(nullptr))); }
+void rndInit() {
+    rndSetSeed(uint32_t(time(nullptr)));
+}
 
 void rndDone() {}
 
-void rndSetSource(uint32_t (*source)()) { rndSource = source; }
+void rndSetSource(uint32_t (*source)()) {
+    rndSource = source;
+}
 
 uint32_t rndNext() {
     if (rndSource) return rndSource();

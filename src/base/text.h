@@ -25,9 +25,9 @@ enum : TextId {
     TXT_TOOLDESC = 12,   // tool descriptions
     TXT_PERSONDESC = 13, // person descriptions
     TXT_ABILITYDESC = 14,
-    TXT_STORY = 15,      // story narration
-    TXT_TALK1 = 16,      // conversations, first set
-    TXT_TALK2 = 17,      // conversations, second set
+    TXT_STORY = 15, // story narration
+    TXT_TALK1 = 16, // conversations, first set
+    TXT_TALK2 = 17, // conversations, second set
     TXT_COUNT = 18,
 };
 
@@ -44,9 +44,9 @@ constexpr uint32_t TXT_LINE_MAX = 256;    // buffer of txtGetNthString, NUL incl
 
 struct TextFile {
     ListNode Link;
-    char *Buffer;     // the unscrambled text, C heap
-    char *Position;   // current position inside StdBuffer1, or NULL
-    uint32_t Length;  // bytes of Buffer, end mark included
+    char *Buffer;    // the unscrambled text, C heap
+    char *Position;  // current position inside StdBuffer1, or NULL
+    uint32_t Length; // bytes of Buffer, end mark included
 };
 
 struct TextSet {

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 // Process level.
-bool platInit();          // bring up the library with no subsystem
-void platQuit();          // shut everything down; safe to call twice
+bool platInit();            // bring up the library with no subsystem
+void platQuit();            // shut everything down; safe to call twice
 const char *platGetError(); // the last error text of the library
 
 // Clock.

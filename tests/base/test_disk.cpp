@@ -69,7 +69,8 @@ TEST_F(Disk, GetLineRules) {
         DiskFile *f = dskOpen((dir / "lines").c_str(), "rb");
         char buf[256];
         std::vector<std::string> got;
-        while (dskGetLine(buf, c.length, f)) got.push_back(buf);
+        while (dskGetLine(buf, c.length, f))
+            got.push_back(buf);
         dskClose(f);
         EXPECT_EQ(got, c.lines) << testing::PrintToString(c.bytes);
     }
@@ -103,7 +104,8 @@ TEST_F(Disk, LittleEndianReadersAndWriters) {
 TEST_F(Disk, LoadGivesExactlyTheFileBytes) {
     for (size_t size : {0u, 1u, 4095u, 4096u, 4097u, 10000u}) {
         std::string data(size, 'q');
-        for (size_t i = 0; i < size; i++) data[i] = char(i * 7);
+        for (size_t i = 0; i < size; i++)
+            data[i] = char(i * 7);
         writeFile(dir / "blob", data);
         uint32_t length = 99;
         void *block = dskLoadSized((dir / "blob").c_str(), &length);
@@ -131,7 +133,8 @@ TEST_F(Disk, FatalFailures) {
 
 TEST_F(Disk, OverlongRootOrPathIsFatalNotTruncated) {
     std::string longRoot(600, 'r');
-    EXPECT_EXIT(dskSetRootPath(longRoot.c_str()), testing::ExitedWithCode(20), "Root path too long");
+    EXPECT_EXIT(dskSetRootPath(longRoot.c_str()), testing::ExitedWithCode(20),
+                "Root path too long");
     std::string longFile(520, 'f');
     EXPECT_EXIT(dskBuildPathName(0, "texts", longFile.c_str(), out), testing::ExitedWithCode(20),
                 "Path too long");

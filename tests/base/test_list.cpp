@@ -18,13 +18,15 @@ struct Rec {
 
 List *makeList(std::initializer_list<const char *> names) {
     List *list = CreateList();
-    for (const char *n : names) CreateNode(list, sizeof(Rec), n);
+    for (const char *n : names)
+        CreateNode(list, sizeof(Rec), n);
     return list;
 }
 
 std::string names(List *list) {
     std::string s;
-    for (ListNode *n = LIST_HEAD(list); n->succ; n = n->succ) s += std::string(n->name ? n->name : "<null>") + ",";
+    for (ListNode *n = LIST_HEAD(list); n->succ; n = n->succ)
+        s += std::string(n->name ? n->name : "<null>") + ",";
     return s;
 }
 
@@ -37,7 +39,8 @@ TEST(List, EmptyListHasNoNodes) {
     EXPECT_EQ(RemTailNode(list), nullptr);
     static int calls;
     calls = 0;
-    foreach(list, [](void *) { calls++; });
+    foreach (list, [](void *) { calls++; })
+        ;
     EXPECT_EQ(calls, 0);
     TempDir dir;
     WriteList(list, (dir / "empty.lst").c_str());

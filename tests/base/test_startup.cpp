@@ -41,7 +41,8 @@ TEST(Options, TableOfOptions) {
     };
     for (const OptionCase &c : cases) {
         std::vector<char *> argv{const_cast<char *>("derbrak")};
-        for (const char *a : c.args) argv.push_back(const_cast<char *>(a));
+        for (const char *a : c.args)
+            argv.push_back(const_cast<char *>(a));
         EXPECT_EQ(hxParseOptions(int(argv.size()), argv.data()), -1);
         std::string what = testing::PrintToString(c.args);
         EXPECT_EQ(setup.debugLevel, c.debugLevel) << what;
@@ -53,19 +54,18 @@ TEST(Options, TableOfOptions) {
     }
 }
 
-const char *const usage =
-    "Zar Brak! - SDL Port\n"
-    "A crime adventure with a burglary planner, for Linux on SDL 1.2.\n\n"
-    "Syntax:\n"
-    "\tderbrak [-h] [-d[<num>]] [-f] [-m<num>] [-s<num>]\n"
-    "Flags:\n"
-    "\t-d[<num>]  - enable debug output (debug level [1])\n"
-    "\t-f         - fullscreen mode\n"
-    "\t-g<mode>   - graphics mode (normal,2x,linear2x)\n"
-    "\t-h         - show help\n"
-    "\t-m<num>    - set music volume to <num> (0-255)\n"
-    "\t-s<num>    - set sfx volume to <num> (0-255)\n"
-    "\t-t         - trainer\n\n";
+const char *const usage = "Zar Brak! - SDL Port\n"
+                          "A crime adventure with a burglary planner, for Linux on SDL 1.2.\n\n"
+                          "Syntax:\n"
+                          "\tderbrak [-h] [-d[<num>]] [-f] [-m<num>] [-s<num>]\n"
+                          "Flags:\n"
+                          "\t-d[<num>]  - enable debug output (debug level [1])\n"
+                          "\t-f         - fullscreen mode\n"
+                          "\t-g<mode>   - graphics mode (normal,2x,linear2x)\n"
+                          "\t-h         - show help\n"
+                          "\t-m<num>    - set music volume to <num> (0-255)\n"
+                          "\t-s<num>    - set sfx volume to <num> (0-255)\n"
+                          "\t-t         - trainer\n\n";
 
 TEST(Program, HelpAndUnknownOptions) {
     // No display is needed: -h ends before any module starts.
@@ -82,12 +82,14 @@ TEST(Program, HelpAndUnknownOptions) {
 TEST(Program, EmptyTextsFolderEndsWithLanguageError) {
     // The sample world with its texts taken away (the picture lists stay).
     TempDir dir;
-    std::filesystem::copy(DERBRAK_WORLD_DIR, dir / "world", std::filesystem::copy_options::recursive);
+    std::filesystem::copy(DERBRAK_WORLD_DIR, dir / "world",
+                          std::filesystem::copy_options::recursive);
     for (const auto &entry : std::filesystem::directory_iterator(dir / "world/texts"))
         if (entry.path().extension() == ".txt") std::filesystem::remove(entry.path());
-    RunResult r = runCommand("cd " + dir.path() +
-                             " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy DERBRAK_INTRO_MS=0 DERBRAK_ROOTDIR=" +
-                             (dir / "world") + " " + derbrak + " -d2 </dev/null");
+    RunResult r = runCommand(
+        "cd " + dir.path() +
+        " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy DERBRAK_INTRO_MS=0 DERBRAK_ROOTDIR=" +
+        (dir / "world") + " " + derbrak + " -d2 </dev/null");
     EXPECT_EQ(r.status, 20);
     EXPECT_NE(r.output.find("ERROR: Module Base: Could not detect language!\n"), std::string::npos)
         << r.output;
@@ -98,13 +100,16 @@ TEST(Program, EmptyTextsFolderEndsWithLanguageError) {
 }
 
 TEST(Program, SampleWorldStartsInEnglish) {
-    // The game then waits in its start menu: the test ends it once the log
-    // shows the start-up (the whole game is played in the end-to-end tests).
+    // The game then waits in its start menu, where it is told to quit (the
+    // whole game is played in the end-to-end tests); the first frame wait is
+    // the intro's.
     TempDir dir;
-    RunResult r = runCommand("cd " + dir.path() +
-                             " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy DERBRAK_INTRO_MS=0 DERBRAK_ROOTDIR=" +
-                             DERBRAK_WORLD_DIR + " timeout -s KILL 3 " + derbrak + " -d2 </dev/null");
-    EXPECT_EQ(r.status, 137) << r.output;
+    RunResult r = runCommand(
+        "cd " + dir.path() +
+        " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy DERBRAK_INTRO_MS=0 DERBRAK_ROOTDIR=" +
+        DERBRAK_WORLD_DIR + " DERBRAK_QUIT_AFTER_FRAME=2 timeout 30 " + derbrak +
+        " -d2 </dev/null");
+    EXPECT_EQ(r.status, 0) << r.output;
     std::string log = readFile(dir / "debug.txt");
     EXPECT_NE(log.find("Base\t: Detected Language: 'e'\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Base\t: Detected Version: Zar Brak!  \n"), std::string::npos) << log;
@@ -116,17 +121,23 @@ TEST(Program, MissingDataFileEndsCleanlyAfterAPartialStart) {
     for (const char *missing : {"pictures/bubble.fnt", "pictures/menu.fnt", "texts/pict.lst",
                                 "texts/coll.lst", "texts/texts.lst"}) {
         TempDir dir;
-        std::filesystem::copy(DERBRAK_WORLD_DIR, dir / "world", std::filesystem::copy_options::recursive);
+        std::filesystem::copy(DERBRAK_WORLD_DIR, dir / "world",
+                              std::filesystem::copy_options::recursive);
         std::filesystem::remove(dir / ("world/" + std::string(missing)));
-        RunResult r = runCommand("cd " + dir.path() +
-                                 " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy DERBRAK_INTRO_MS=0 "
-                                 "DERBRAK_ROOTDIR=" + (dir / "world") + " timeout -s KILL 10 " + derbrak +
-                                 " -d2 </dev/null");
+        RunResult r =
+            runCommand("cd " + dir.path() +
+                       " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy DERBRAK_INTRO_MS=0 "
+                       "DERBRAK_ROOTDIR=" +
+                       (dir / "world") + " timeout -s KILL 10 " + derbrak + " -d2 </dev/null");
         EXPECT_EQ(r.status, 20) << missing << "\n" << r.output;
         EXPECT_NE(r.output.find("ERROR: Module Dsk: Open :" + (dir / "world") + "/" + missing),
-                  std::string::npos) << missing << "\n" << r.output;
+                  std::string::npos)
+            << missing << "\n"
+            << r.output;
         std::string log = readFile(dir / "debug.txt");
-        EXPECT_NE(log.find("Base\t: all mem returned to pool\n"), std::string::npos) << missing << "\n" << log;
+        EXPECT_NE(log.find("Base\t: all mem returned to pool\n"), std::string::npos)
+            << missing << "\n"
+            << log;
     }
 }
 
@@ -195,13 +206,17 @@ TEST_F(Detection, EditionFromStatusKeys) {
         {{"SOMETHING_ELSE"}, 0, 0},
     };
     std::string lst;
-    for (int i = 0; i < 5; i++) lst += "t" + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 5; i++)
+        lst += "t" + std::to_string(i) + "\r\n";
     writeFile(dir / "texts/texts.lst", lst);
     for (const Case &c : cases) {
         std::string text;
-        for (const std::string &k : c.keys) text += "#" + k + "\r\nPlease wait\r\n";
-        for (char &ch : text) ch = char(uint8_t(ch) ^ TXT_SCRAMBLE_KEY);
-        for (int i = 0; i < 5; i++) writeFile(dir / ("texts/t" + std::to_string(i) + "e.txt"), i == 4 ? text : "");
+        for (const std::string &k : c.keys)
+            text += "#" + k + "\r\nPlease wait\r\n";
+        for (char &ch : text)
+            ch = char(uint8_t(ch) ^ TXT_SCRAMBLE_KEY);
+        for (int i = 0; i < 5; i++)
+            writeFile(dir / ("texts/t" + std::to_string(i) + "e.txt"), i == 4 ? text : "");
         setup.addOn = setup.cdEdition = 0;
         txtInit('e');
         hxDetectEdition();

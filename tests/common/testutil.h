@@ -46,7 +46,8 @@ inline std::string readFile(const std::string &path) {
     if (!f) return data;
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), f)) > 0) data.append(buf, n);
+    while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
+        data.append(buf, n);
     fclose(f);
     return data;
 }
@@ -62,7 +63,8 @@ inline RunResult runCommand(const std::string &cmd) {
     if (!p) return r;
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), p)) > 0) r.output.append(buf, n);
+    while ((n = fread(buf, 1, sizeof(buf), p)) > 0)
+        r.output.append(buf, n);
     int st = pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
@@ -97,4 +99,3 @@ inline bool readPpm(const std::string &path, int *w, int *h, std::vector<uint8_t
     rgb->assign(data.begin() + start, data.begin() + start + n);
     return true;
 }
-

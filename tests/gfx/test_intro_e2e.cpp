@@ -1,6 +1,6 @@
 // derbrak itself plays the intro: SDL's dummy video and disk audio, a copy
 // of the sample world that keeps only the second file (the one with the
-// bells and the title music), so that the run takes half a minute.
+// bells and the title music), so that the run takes under half a minute.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,6 +20,12 @@ int count(const std::string &text, const std::string &what) {
     return n;
 }
 
+// The frame waits of this file: its fade from black (21), its first frame's
+// fade in (21) and 17 waits a frame; the title music starts behind frame 62
+// (wait 1113), the intro ends with frame 66 (wait 1183). The quit comes in
+// the start menu about a second later, with the music playing on.
+constexpr int kQuitFrame = 1230;
+
 TEST(IntroEndToEnd, DerbrakPlaysTheBellsAndThenTheTitleMusic) {
     TempDir dir;
     std::string world = dir / "world";
@@ -30,10 +36,9 @@ TEST(IntroEndToEnd, DerbrakPlaysTheBellsAndThenTheTitleMusic) {
     RunResult r =
         runCommand("cd " + dir.path() + " && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw +
                    " SDL_DISKAUDIODELAY=46 SDL_VIDEODRIVER=dummy DERBRAK_ROOTDIR=" + world +
-                   " timeout -s KILL 45 " DERBRAK_BINARY_DIR "/derbrak -d2");
-    // After the intro the game waits in its start menu (the title music
-    // playing on) until the test ends it.
-    ASSERT_EQ(r.status, 137) << r.output;
+                   " DERBRAK_QUIT_AFTER_FRAME=" + std::to_string(kQuitFrame) +
+                   " timeout 90 " DERBRAK_BINARY_DIR "/derbrak -d2");
+    ASSERT_EQ(r.status, 0) << r.output;
     // The bell is prepared after frames 2, 27, 39 and 53 of this file.
     EXPECT_EQ(count(r.output, "block-offset"), 4) << r.output;
 

@@ -3,14 +3,13 @@
 // drawing gives on the test platform.
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "gfx_fixture.h"
 #include "sample_screen.h"
 #include "testutil.h"
+#include "xserver.h"
 
 class WindowTest : public GfxTest, public ::testing::WithParamInterface<int> {
   protected:
@@ -18,8 +17,10 @@ class WindowTest : public GfxTest, public ::testing::WithParamInterface<int> {
 };
 
 TEST_P(WindowTest, ShowsTheSampleScreenUnderXvfb) {
-    if (runCommand("command -v xvfb-run && command -v xwd && command -v convert").status != 0)
-        GTEST_SKIP() << "xvfb-run, xwd or ImageMagick is missing";
+    if (runCommand("command -v Xvfb && "
+                   "python3 -c 'import ctypes; ctypes.cdll.LoadLibrary(\"libXtst.so.6\")'")
+            .status != 0)
+        GTEST_SKIP() << "Xvfb, python3 or the XTest library is missing";
     const int mode = GetParam();
     const char *option[] = {"", "2x", "linear2x"};
     const int w = mode ? 640 : 320, h = mode ? 480 : 240;
@@ -43,42 +44,18 @@ TEST_P(WindowTest, ShowsTheSampleScreenUnderXvfb) {
         }
     close();
 
+    // The program through SDL: once the window shows exactly that frame, a
+    // key ends it.
     TempDir dir;
-    const std::string size = std::to_string(w) + "x" + std::to_string(h);
-    // Tests run side by side: each looks for a free display from its own start.
-    const std::string server = std::to_string(100 + (getpid() % 300) * 3 + mode);
-    std::string script =
-        "cd " + dir.path() +
-        " && SDL_VIDEODRIVER=x11 DERBRAK_ROOTDIR=" DERBRAK_WORLD_DIR " xvfb-run -a -n " + server +
-        " -s '-screen 0 " + size + "x24' sh -c '" DERBRAK_BINARY_DIR "/tests/gfx/gfx_window_show " +
-        option[mode] +
-        " & p=$!;"
-        " for i in 1 2 3 4 5 6; do sleep 0.6; xwd -root -silent > shot$i.xwd; "
-        "done; kill -9 $p 2>/dev/null; wait $p; [ $? -eq 137 ]'"
-        " && for i in 1 2 3 4 5 6; do convert xwd:shot$i.xwd ppm:shot$i.ppm; done";
-    // A virtual server can lose the race for a display number, or not take
-    // the program's connection (the program must still run when the test
-    // ends it): then it is tried again.
-    RunResult r = runCommand(script);
-    for (int attempt = 1; r.status != 0 && attempt < 3; attempt++)
-        r = runCommand(script);
-    ASSERT_EQ(r.status, 0) << r.output;
-
-    int best = -1;
-    size_t fewest = expected.size();
-    for (int i = 1; i <= 6; i++) {
-        int sw = 0, sh = 0;
-        std::vector<uint8_t> shot;
-        ASSERT_TRUE(readPpm(dir / ("shot" + std::to_string(i) + ".ppm"), &sw, &sh, &shot));
-        ASSERT_EQ(sw, w);
-        ASSERT_EQ(sh, h);
-        size_t differ = 0;
-        for (size_t k = 0; k < shot.size(); k++)
-            differ += shot[k] != expected[k];
-        if (differ < fewest) fewest = differ, best = i;
-    }
-    EXPECT_EQ(fewest, 0u) << "closest screenshot " << best << " differs in " << fewest
-                          << " colour bytes";
+    writeFile(dir / "frame.rgb", expected);
+    VirtualX x(std::to_string(w) + "x" + std::to_string(h) + "x24");
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    RunResult r =
+        runCommand("cd " + dir.path() + " && DISPLAY=" + x.display() +
+                   " SDL_VIDEODRIVER=x11 DERBRAK_ROOTDIR=" DERBRAK_WORLD_DIR " " DERBRAK_SOURCE_DIR
+                   "/tests/common/xplay " DERBRAK_BINARY_DIR "/tests/gfx/gfx_window_show " +
+                   option[mode] + " -- wait:frame.rgb:0 Return");
+    EXPECT_EQ(r.status, 0) << r.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -83,12 +83,14 @@ std::vector<OpeningNote> openingNotes(const std::vector<uint8_t> &mod, int count
 TEST(SoundEndToEnd, DerbrakPlaysTheTitleTuneThroughTheDiskDriver) {
     TempDir dir;
     std::string raw = dir / "audio.raw";
-    RunResult r =
-        runCommand("cd " + dir.path() + " && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw +
-                   " SDL_DISKAUDIODELAY=10 SDL_VIDEODRIVER=dummy DERBRAK_ROOTDIR=" + kWorld +
-                   " DERBRAK_INTRO_MS=1500 timeout -s KILL 8 " DERBRAK_BINARY_DIR "/derbrak");
-    // After the tune the game waits in its start menu; the test ends it.
-    ASSERT_EQ(r.status, 137) << r.output;
+    RunResult r = runCommand(
+        "cd " + dir.path() + " && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw +
+        " SDL_DISKAUDIODELAY=10 SDL_VIDEODRIVER=dummy DERBRAK_ROOTDIR=" + kWorld +
+        " DERBRAK_INTRO_MS=1500 DERBRAK_QUIT_AFTER_FRAME=100 timeout 30 " DERBRAK_BINARY_DIR
+        "/derbrak");
+    // The tune plays on in the start menu until the game is told to quit
+    // there (the disk driver writes faster than the music plays).
+    ASSERT_EQ(r.status, 0) << r.output;
     std::string bytes = readFile(raw);
     std::vector<int16_t> s(bytes.size() / 2);
     memcpy(s.data(), bytes.data(), s.size() * 2);

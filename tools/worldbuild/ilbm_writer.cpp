@@ -15,6 +15,7 @@ static void put16(std::vector<uint8_t> &o, uint16_t v) {
 }
 
 static void putId(std::vector<uint8_t> &o, const char *id) {
+    // Byte by byte: a range insert here draws a false overflow warning of g++ 12.
     for (int i = 0; i < 4; i++)
         o.push_back(uint8_t(id[i]));
 }

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "platform/sdl/sdl_signal.h"
+#include "platform/sdl/sdl_quit.h"
 
 static SDL_Joystick *joystick;
 static bool joystickStarted;
@@ -107,7 +108,7 @@ bool platPeekEvent(PlatEvent *event) {
 }
 
 bool platQuitRequested() {
-    if (platSdlTakeSignal()) platSdlQuitAsked = true;
+    if (platSdlTakeSignal() || sdlTakeQuitRequest()) platSdlQuitAsked = true;
     if (!platSdlQuitAsked && SDL_WasInit(SDL_INIT_VIDEO)) {
         SDL_PumpEvents();
         SDL_Event e;

@@ -6,8 +6,8 @@
 #include "platform/platform.h"
 
 void testPlatSetTicks(uint32_t ticks);
-void testPlatAdvance(uint32_t ms);  // time passing outside any delay
-uint32_t testPlatDelayCount();      // platDelay calls since the last reset
+void testPlatAdvance(uint32_t ms); // time passing outside any delay
+uint32_t testPlatDelayCount();     // platDelay calls since the last reset
 void testPlatResetClock();
 // Called at the start of every platDelay (NULL: none), e.g. to act on the n-th wait.
 void testPlatSetDelayHook(void (*hook)(uint32_t ms));

@@ -6,7 +6,9 @@ static uint32_t testDelays;
 static bool testInitDone;
 static void (*testDelayHook)(uint32_t ms);
 
-void testPlatSetDelayHook(void (*hook)(uint32_t ms)) { testDelayHook = hook; }
+void testPlatSetDelayHook(void (*hook)(uint32_t ms)) {
+    testDelayHook = hook;
+}
 
 bool platInit() {
     testInitDone = true;
@@ -18,9 +20,13 @@ void platQuit() {
     testEvClearQuit();
 }
 
-const char *platGetError() { return "test platform"; }
+const char *platGetError() {
+    return "test platform";
+}
 
-uint32_t platGetTicks() { return testTicks; }
+uint32_t platGetTicks() {
+    return testTicks;
+}
 
 void platDelay(uint32_t ms) {
     if (testDelayHook) testDelayHook(ms);
@@ -28,11 +34,17 @@ void platDelay(uint32_t ms) {
     testDelays++;
 }
 
-void testPlatSetTicks(uint32_t ticks) { testTicks = ticks; }
+void testPlatSetTicks(uint32_t ticks) {
+    testTicks = ticks;
+}
 
-void testPlatAdvance(uint32_t ms) { testTicks += ms; }
+void testPlatAdvance(uint32_t ms) {
+    testTicks += ms;
+}
 
-uint32_t testPlatDelayCount() { return testDelays; }
+uint32_t testPlatDelayCount() {
+    return testDelays;
+}
 
 void testPlatResetClock() {
     testTicks = 0;
