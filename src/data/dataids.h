@@ -90,7 +90,6 @@ constexpr ObjectNumber DB_TOOL_DARK = 9508;       // owning it weakens what the 
 constexpr ObjectNumber DB_FIRST_BAG = 9701;       // loot bags 9701..9708, bag n is 9700 + n
 constexpr ObjectNumber DB_LAST_BAG = 9708;
 
-
 constexpr ObjectNumber DB_FIRST_BUILDING = 509000;
 constexpr ObjectNumber DB_LAST_BUILDING = 509019; // the game's last job
 constexpr ObjectNumber DB_FIRST_BUILDING_ADDON = 509101;

@@ -306,7 +306,8 @@ TEST_F(LoadTest, ADamagedSlotIsRefusedAndTheGameGoesOn) {
     } cases[] = {
         {"a one-byte record for the player", 0,
          withRecord(objects, 21, le32(21) + le32(Object_SingleByte) + le32(1) + "\x01"),
-         "Object 21 is of kind SingleByteRecord (9908), not PlayerRecord (9901) in " + slot("hxmain0.dat")},
+         "Object 21 is of kind SingleByteRecord (9908), not PlayerRecord (9901) in " +
+             slot("hxmain0.dat")},
         {"Niko as a one-byte record", 0,
          withRecord(objects, DB_NIKO, le32(DB_NIKO) + le32(Object_SingleByte) + le32(1) + "\x01"),
          "Object 9801 is of kind SingleByteRecord (9908), not PersonRecord (9900)"},
