@@ -223,6 +223,7 @@ enum TroubleKey : uint32_t {
     Key_Evidence = 5,
     Key_LootSummary = 6,
     Key_Unused7 = 7,
+    Key_ToolShop = 11, // DB_TOOL_SELLER's place
     Key_Ability0 = 20, // the driver's ability; 20..26 the seven abilities
     TROUBLE_KEY_COUNT = 27,
 };

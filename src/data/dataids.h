@@ -65,11 +65,17 @@ constexpr ObjectNumber DB_FENCE_RUDGE = 9825;
 constexpr ObjectNumber DB_FENCE_PARKER = 9820;
 constexpr ObjectNumber DB_POLICE_OFFICER_1 = 9822; // the officers who speak after a job
 constexpr ObjectNumber DB_POLICE_OFFICER_2 = 9823;
+constexpr ObjectNumber DB_RECEPTIONIST = 9844; // puts the player's telephone calls through
+constexpr ObjectNumber DB_TAXI_DRIVER = 9821;  // whom the player knows after his first ride
 
 constexpr ObjectNumber DB_FIRST_PERSON = 9801;
 constexpr ObjectNumber DB_FIRST_TOOL = 9501;
 constexpr ObjectNumber DB_LAST_TOOL = 9527;
+// The player's bare hands (DB_FIRST_TOOL) and this keepsake of the story are
+// his for good: the tool seller never buys them.
+constexpr ObjectNumber DB_TOOL_KEEPSAKE = 9525;
 constexpr ObjectNumber DB_FIRST_BAG = 9701; // loot bags 9701..9708, bag n is 9700 + n
 constexpr ObjectNumber DB_LAST_BAG = 9708;
 
-constexpr ObjectNumber DB_LAST_BUILDING = 509019; // the game's last job
+constexpr ObjectNumber DB_LAST_BUILDING = 509019;      // the game's last job
+constexpr ObjectNumber DB_BUILDING_UNWATCHED = 509107; // add-on: a building no one can watch

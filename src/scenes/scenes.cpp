@@ -1,5 +1,9 @@
 #include "scenes/scenes.h"
 
-#include "gameplay/gp_handlers.h"
+#include "scenes/places.h"
+#include "scenes/tools.h"
 
-void scRegister() {}
+void scRegister() {
+    scPlacesRegister();
+    scToolsRegister();
+}

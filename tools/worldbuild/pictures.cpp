@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/base.h"
 #include "base/list.h"
 #include "canvas.h"
 #include "ilbm_writer.h"
@@ -14,7 +15,6 @@
 #include "worldbuild.h"
 
 namespace {
-
 
 // Collection 1: a night street behind the scene area (colours 1..63).
 void drawBackdrop(const WorldContext &ctx) {
@@ -140,6 +140,44 @@ void drawSprites(const WorldContext &ctx) {
     c.write(ctx, "sprites.ilbm");
 }
 
+// Collection WB_PHONE_COLL: the telephone the player calls from, over the
+// whole scene. Drawn in the permanent colours 248..254, which every place
+// has, since the picture is shown without a palette of its own.
+constexpr int WB_PHONE_COLL = WB_THINGS_COLL + WB_THINGS_SHEETS;
+constexpr int WB_PHONE_PICTURE = 175;
+constexpr int WB_LAST_PICTURE = WB_PHONE_PICTURE;
+
+void drawTelephone(const WorldContext &ctx) {
+    enum : uint8_t { GREEN = 248, LIGHT, DARK_WINE, WINE, GREY, DARK_GREY, BLACK };
+    WbCanvas c(320, 140);
+    for (int i = 0; i < 7; i++)
+        c.color(248 + i, hxPermanentColors[i][0], hxPermanentColors[i][1], hxPermanentColors[i][2]);
+    c.rect(0, 0, 320, 140, DARK_WINE); // the booth's wall
+    for (int x = 8; x < 320; x += 24)
+        c.rect(x, 0, 2, 140, WINE);     // panelling
+    c.rect(0, 118, 320, 22, DARK_GREY); // the shelf
+    c.rect(0, 118, 320, 2, GREY);
+    // The telephone on the wall: box, dial, bell and the receiver on its hook.
+    c.rect(214, 40, 56, 70, BLACK);
+    c.rect(216, 42, 52, 66, DARK_GREY);
+    c.ellipse(242, 74, 17, 17, BLACK);
+    c.ellipse(242, 74, 15, 15, GREY);
+    for (int k = 0; k < 10; k++) {
+        double a = 0.6 + k * 0.5;
+        c.ellipse(242 + int(10 * std::cos(a)), 74 + int(10 * std::sin(a)), 2, 2, BLACK);
+    }
+    c.ellipse(242, 74, 3, 3, LIGHT);
+    c.ellipse(228, 50, 4, 4, GREY);
+    c.ellipse(256, 50, 4, 4, GREY);
+    c.rect(274, 44, 8, 44, BLACK); // the receiver
+    c.rect(272, 42, 12, 8, BLACK);
+    c.rect(272, 82, 12, 8, BLACK);
+    for (int y = 90; y < 118; y++)
+        c.set(278 + (y % 6 < 3 ? 0 : 1), y, BLACK); // its cord
+    c.rect(208, 30, 6, 6, GREEN);                   // the light of a free line
+    c.write(ctx, "phone.ilbm");
+}
+
 struct Coll {
     const char *file;
     int w, h, first, last;
@@ -154,17 +192,20 @@ void buildPictures(const WorldContext &ctx) {
     drawStandard0(ctx);
     drawStandard1(ctx);
     drawSprites(ctx);
+    drawTelephone(ctx);
 
     // Collection n is line n; the lines in between show the backdrop.
     List *colls = CreateList();
-    for (int n = 1; n <= WB_THINGS_COLL; n++) {
+    for (int n = 1; n <= WB_PHONE_COLL; n++) {
         Coll c{"backdrop.ilbm", 320, 140, 0, 63};
         if (n == 128) c = {"stdpics0.ilbm", 320, 240, 160, 190};
         if (n == 129) c = {"stdpics1.ilbm", 320, 240, 191, 247};
         if (n == 137) c = {"sprites.ilbm", 320, 240, 128, 191};
         if (n == WB_PORTRAITS_COLL) c = {"portraits.ilbm", 320, 240, 167, 183};
         if (n == WB_PRESENT_COLL) c = {"present.ilbm", 320, 60, 224, 224};
-        if (n == WB_THINGS_COLL) c = {"things.ilbm", 320, 192, 100, 115};
+        if (n >= WB_THINGS_COLL && n < WB_THINGS_COLL + WB_THINGS_SHEETS)
+            c = {wbThingsSheet(n - WB_THINGS_COLL), 320, 192, 100, 115};
+        if (n == WB_PHONE_COLL) c = {"phone.ilbm", 320, 140, 248, 254};
         std::string line = num(n) + "," + c.file + "," + num(c.w) + "," + num(c.h) + "," +
                            num(c.first) + "," + num(c.last);
         CreateNode(colls, 0, line.c_str());
@@ -176,7 +217,7 @@ void buildPictures(const WorldContext &ctx) {
         int coll, sx, sy, w, h, dx, dy;
     };
     List *picts = CreateList();
-    for (int n = 1; n <= 146; n++) {
+    for (int n = 1; n <= WB_LAST_PICTURE; n++) {
         Pict p{1, 0, 0, 320, 140, 0, 0};
         switch (n) {
         case 7:
@@ -212,6 +253,9 @@ void buildPictures(const WorldContext &ctx) {
         case 146:
             p = {128, 240, 0, 9, 5, 247, 40};
             break; // more below
+        case WB_PHONE_PICTURE:
+            p = {WB_PHONE_COLL, 0, 0, 320, 140, 0, 0};
+            break; // at the telephone
         default: {
             WbPicturePlace q; // persons' portraits, the presentation frame (portraits.cpp)
             if (wbDialogPicture(n, &q)) p = {q.coll, q.sx, q.sy, q.w, q.h, q.dx, q.dy};

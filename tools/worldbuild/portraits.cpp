@@ -20,7 +20,6 @@ namespace {
 constexpr int PORTRAIT = 64; // square
 constexpr int PER_ROW = 5;   // 3 rows: the picture decoder reads 192 rows
 
-
 struct Person {
     std::string name;
     int picture;
@@ -143,17 +142,18 @@ namespace {
 const int takenPictures[] = {3, 5, 7, 9, 10, 12, 13, 21, 23, 25, 125, 144, 145, 146};
 
 std::map<int, int> portraitCells; // picture number -> cell of the portraits sheet
-std::map<int, int> thingCells;    // picture number -> cell of the cars and tools sheet
+std::map<int, int> thingCells;    // picture number -> cell of the cars and tools sheets
 
 // Colours 100..115 of the cars and tools: a range no city scene shows.
 void thingColours(WbCanvas &s) {
     const uint8_t rgb[16][3] = {
-        {24, 26, 34},    {150, 30, 30},   {30, 70, 140},  {40, 110, 60},  {190, 170, 60},
-        {120, 120, 130}, {200, 210, 220}, {60, 50, 40},   {150, 110, 60}, {20, 20, 20},
-        {230, 230, 200}, {90, 90, 100},   {170, 90, 40},  {60, 60, 70},   {110, 160, 200},
-        {200, 200, 90},
+        {24, 26, 34},   {150, 30, 30},   {30, 70, 140},   {40, 110, 60},
+        {190, 170, 60}, {120, 120, 130}, {200, 210, 220}, {60, 50, 40},
+        {150, 110, 60}, {20, 20, 20},    {230, 230, 200}, {90, 90, 100},
+        {170, 90, 40},  {60, 60, 70},    {110, 160, 200}, {200, 200, 90},
     };
-    for (int i = 0; i < 16; i++) s.color(100 + i, rgb[i][0], rgb[i][1], rgb[i][2]);
+    for (int i = 0; i < 16; i++)
+        s.color(100 + i, rgb[i][0], rgb[i][1], rgb[i][2]);
 }
 
 // A car from the side: body and roof in its own colour, windows, wheels.
@@ -182,7 +182,8 @@ void drawTool(WbCanvas &s, int x0, int y0, int n) {
         break;
     case 1: // a saw: blade and grip
         s.rect(x0 + 10, y0 + 26, 40, 10, 106);
-        for (int i = 0; i < 10; i++) s.rect(x0 + 10 + i * 4, y0 + 36, 2, 2, 106);
+        for (int i = 0; i < 10; i++)
+            s.rect(x0 + 10 + i * 4, y0 + 36, 2, 2, 106);
         s.rect(x0 + 48, y0 + 22, 8, 18, 107);
         break;
     case 2: // a stethoscope or a cosh: a ring on a cord
@@ -223,10 +224,14 @@ void buildPortraits(const WorldContext &ctx) {
     }
     faces.write(ctx, "portraits.ilbm");
 
-    // Cars and tools, for their presentation screens.
+    // Cars and tools, for their presentation screens: a sheet holds 15, the
+    // next ones follow on the sheets after it.
     thingCells.clear();
-    WbCanvas things(320, 192);
-    thingColours(things);
+    std::vector<WbCanvas> sheets;
+    for (int i = 0; i < WB_THINGS_SHEETS; i++) {
+        sheets.emplace_back(320, 192);
+        thingColours(sheets.back());
+    }
     std::string table = ctx.src + "/objects/hxmain.tbl";
     int carCount = 0, toolCount = 0;
     for (const char *section : {"[Car]", "[Tool]"})
@@ -234,15 +239,18 @@ void buildPortraits(const WorldContext &ctx) {
             if (o.picture <= 0 || thingCells.count(o.picture) || portraitCells.count(o.picture))
                 continue;
             int cell = int(thingCells.size());
-            if (cell >= 3 * PER_ROW) wbFail("portraits: more cars and tools than the sheet holds");
-            int x0 = (cell % PER_ROW) * PORTRAIT, y0 = (cell / PER_ROW) * PORTRAIT;
+            if (cell >= WB_THINGS_SHEETS * 3 * PER_ROW)
+                wbFail("portraits: more cars and tools than the sheets hold");
+            WbCanvas &sheet = sheets[size_t(cell / (3 * PER_ROW))];
+            int x0 = (cell % PER_ROW) * PORTRAIT, y0 = (cell / PER_ROW % 3) * PORTRAIT;
             if (section[1] == 'C')
-                drawCar(things, x0, y0, carCount++);
+                drawCar(sheet, x0, y0, carCount++);
             else
-                drawTool(things, x0, y0, toolCount++);
+                drawTool(sheet, x0, y0, toolCount++);
             thingCells[o.picture] = cell;
         }
-    things.write(ctx, "things.ilbm");
+    for (int i = 0; i < WB_THINGS_SHEETS; i++)
+        sheets[size_t(i)].write(ctx, wbThingsSheet(i));
 
     WbCanvas frame(320, 60);
     frame.color(224, 236, 232, 214); // the bubble fill of the menu palette
@@ -252,6 +260,12 @@ void buildPortraits(const WorldContext &ctx) {
 }
 
 } // namespace
+
+const char *wbThingsSheet(int sheet) {
+    static const char *const files[WB_THINGS_SHEETS] = {"things.ilbm", "things2.ilbm",
+                                                        "things3.ilbm"};
+    return files[sheet];
+}
 
 bool wbDialogPicture(int n, WbPicturePlace *place) {
     if (n == 3) { // the bubble before any type is set: the speech bubble
@@ -265,8 +279,13 @@ bool wbDialogPicture(int n, WbPicturePlace *place) {
     auto thing = thingCells.find(n);
     if (thing != thingCells.end()) {
         int cell = thing->second;
-        *place = {WB_THINGS_COLL, (cell % PER_ROW) * PORTRAIT, (cell / PER_ROW) * PORTRAIT,
-                  PORTRAIT, PORTRAIT, 24, 2};
+        *place = {WB_THINGS_COLL + cell / (3 * PER_ROW),
+                  (cell % PER_ROW) * PORTRAIT,
+                  (cell / PER_ROW % 3) * PORTRAIT,
+                  PORTRAIT,
+                  PORTRAIT,
+                  24,
+                  2};
         return true;
     }
     auto it = portraitCells.find(n);

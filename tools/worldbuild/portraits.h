@@ -8,10 +8,14 @@
 constexpr int WB_PORTRAITS_COLL = 138; // pictures/portraits.ilbm
 constexpr int WB_PRESENT_COLL = 139;   // pictures/present.ilbm
 constexpr int WB_THINGS_COLL = 140;    // pictures/things.ilbm: cars and tools
+constexpr int WB_THINGS_SHEETS = 3;    // ... and things2.ilbm, things3.ilbm after it
 
 struct WbPicturePlace {
     int coll, sx, sy, w, h, dx, dy;
 };
+
+// The file of the cars and tools sheet i (0 .. WB_THINGS_SHEETS - 1).
+const char *wbThingsSheet(int sheet);
 
 // The place of picture number n when it is one of those; false otherwise.
 bool wbDialogPicture(int n, WbPicturePlace *place);
