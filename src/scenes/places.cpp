@@ -391,8 +391,10 @@ struct Watch {
         minutes++;
     }
     // Until the clock reaches a time of the log: the minutes run without
-    // waiting, with the patrols on the way. NULL when the day ran out first
-    // or the player ended the watch on a patrol line.
+    // waiting, with the patrols on the way. Each minute has one patrol
+    // check, its line showing that minute, and an answered patrol line ends
+    // the watch here as later on. NULL when the day ran out first or the
+    // player ended the watch.
     ListNode *findPlace() {
         for (;;) {
             char t[GP_TIME_MAX];

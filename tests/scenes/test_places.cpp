@@ -302,12 +302,15 @@ TEST_F(PlacesTest, AnObservationLineIsShownAndTeaches) {
         brandt()->Exactlyness = c.known;
         std::string text = "12:3" + std::to_string(i) + "  " + line(TXT_OBSERVE, "Patrolie");
         uint32_t start = frames;
+        inpSetWaitTicks(SC_WATCH_TICKS);
         if (c.answered) onBubble(text, PlatKeyReturn);
         EXPECT_EQ(AddObservationLine(shown, ("12:3" + std::to_string(i)).c_str(),
                                      line(TXT_OBSERVE, "Patrolie").c_str(), i, brandt(), 10),
                   c.input);
         i++;
         EXPECT_EQ(brandt()->Exactlyness, c.after);
+        // The watch's minutes keep their pace after the line's own wait.
+        EXPECT_EQ(IHandler.waitTicks, SC_WATCH_TICKS);
         EXPECT_STREQ(static_cast<ListNode *>(GetNthNode(shown, i - 1))->name, text.c_str());
         if (!c.answered) {
             EXPECT_GE(frames - start, SC_WATCH_LINE_TICKS); // it stayed its time
@@ -429,6 +432,20 @@ TEST_F(TaxiTest, DestinationsNeedALocationObject) {
     EXPECT_EQ(RemTaxiLocation(51), 82u);
     EXPECT_EQ(RemTaxiLocation(uint32_t(TOWN_HALL)), 0u);
     EXPECT_TRUE(destinations().empty());
+
+    // A place with an object but without a scene is not offered: the taxi
+    // could not go there.
+    AddTaxiLocation(51);
+    EXPECT_EQ(AddTaxiLocation(59), 133u); // the police yard
+    onBubble(line(TXT_REPLIES, "NO_CHOICE"), PlatKeyEscape);
+    onBubble(line(TXT_REPLIES, "LOVELY_TAXI"), PlatKeyReturn);
+    film->PreviousLocation = 2;
+    EXPECT_EQ(ride(), STREET);
+    expectAllCuesTaken();
+    const Shot &offered = shots[shots.size() - 2];
+    EXPECT_EQ(bubbleLine(offered, "Car Lot"), 0);
+    EXPECT_EQ(bubbleLine(offered, line(TXT_REPLIES, "NO_CHOICE")), 1);
+    EXPECT_EQ(bubbleLine(offered, "Police Yard"), -1);
 }
 
 TEST_F(TaxiTest, TheChosenDestinationIsRememberedAndShrinksWithTheList) {
