@@ -57,6 +57,11 @@ class ListGuard {
   public:
     explicit ListGuard(List *list) : list_(list) {}
     ~ListGuard() { RemoveList(list_); }
+    // Removes the list it holds and holds another in its place.
+    void reset(List *list) {
+        RemoveList(list_);
+        list_ = list;
+    }
     ListGuard(const ListGuard &) = delete;
     ListGuard &operator=(const ListGuard &) = delete;
 

@@ -66,7 +66,8 @@ constexpr ObjectNumber DB_FENCE_RUDGE = 9825;
 constexpr ObjectNumber DB_FENCE_PARKER = 9820;
 constexpr ObjectNumber DB_POLICE_OFFICER_1 = 9822; // the officers who speak after a job
 constexpr ObjectNumber DB_POLICE_OFFICER_2 = 9823;
-constexpr ObjectNumber DB_RECEPTIONIST = 9844; // the hotel's receptionist
+constexpr ObjectNumber DB_RECEPTIONIST = 9844; // the hotel's receptionist, who puts calls through
+constexpr ObjectNumber DB_TAXI_DRIVER = 9821;  // whom the player knows after his first ride
 // Two persons who are always found at their own place (Key_ResidentPlace1, 2).
 constexpr ObjectNumber DB_RESIDENT_1 = 9845;
 constexpr ObjectNumber DB_RESIDENT_2 = 9843;
@@ -87,15 +88,19 @@ constexpr ObjectNumber DB_LAST_TOOL = 9527;
 constexpr ObjectNumber DB_TOOL_NO_TRAIL = 9506;   // without it, work leaves a stronger trail
 constexpr ObjectNumber DB_TOOL_QUIET_STEP = 9507; // owning it halves the noise of walking
 constexpr ObjectNumber DB_TOOL_DARK = 9508;       // owning it weakens what the spotlights showed
-constexpr ObjectNumber DB_FIRST_BAG = 9701;       // loot bags 9701..9708, bag n is 9700 + n
+// The player's bare hands (DB_FIRST_TOOL) and this keepsake of the story are
+// his for good: the tool seller never buys them.
+constexpr ObjectNumber DB_TOOL_KEEPSAKE = 9525;
+constexpr ObjectNumber DB_FIRST_BAG = 9701; // loot bags 9701..9708, bag n is 9700 + n
 constexpr ObjectNumber DB_LAST_BAG = 9708;
 
 constexpr ObjectNumber DB_FIRST_BUILDING = 509000;
 constexpr ObjectNumber DB_LAST_BUILDING = 509019; // the game's last job
 constexpr ObjectNumber DB_FIRST_BUILDING_ADDON = 509101;
 constexpr ObjectNumber DB_LAST_BUILDING_ADDON = 509108;
-constexpr ObjectNumber DB_BUILDING_KARATE = 509005;   // its job runs a scripted event
-constexpr ObjectNumber DB_BUILDING_OFFSHORE = 509006; // its job ends another place's taxi trips
+constexpr ObjectNumber DB_BUILDING_KARATE = 509005;    // its job runs a scripted event
+constexpr ObjectNumber DB_BUILDING_OFFSHORE = 509006;  // its job ends another place's taxi trips
+constexpr ObjectNumber DB_BUILDING_UNWATCHED = 509107; // add-on: a building no one can watch
 
 // The story's own job before the last.
 constexpr ObjectNumber DB_BUILDING_STORY_JOB = 509018;

@@ -4,7 +4,8 @@
 // and story events. gameplay owns this table and never calls those layers
 // by name; each layer fills its slots from its own register function
 // (scRegister, plRegister), which the program calls at start-up. Until a
-// layer is written, its stand-in file here fills its slots.
+// layer is written, its stand-in file here fills its slots; the slots of
+// the common place actions have none and stay empty until scRegister.
 #pragma once
 
 #include <cstdint>
@@ -118,12 +119,12 @@ struct GpHandlers {
 };
 extern GpHandlers gpHandlers;
 
-// Puts every slot back to its stand-in (tests that registered their own).
+// Puts every slot back to its stand-in, or empty where there is none
+// (tests that registered their own).
 void gpResetHandlers();
 
 // The stand-ins of each layer, filled in by gpResetHandlers; a layer's file
 // goes once the layer is written.
-void gpStandInPlaces(GpHandlers &h);
 void gpStandInPlanning(GpHandlers &h);
 void gpStandInStory(GpHandlers &h);
 

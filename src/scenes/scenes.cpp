@@ -4,11 +4,15 @@
 #include "scenes/cars.h"
 #include "scenes/dealer.h"
 #include "scenes/escape.h"
+#include "scenes/places.h"
 #include "scenes/police.h"
+#include "scenes/tools.h"
 
 void scRegister() {
     scRegisterCars();
     scRegisterDealer();
     escRegister();
     polRegister();
+    scPlacesRegister();
+    scToolsRegister();
 }

@@ -11,6 +11,7 @@
 #include "gameplay/gp.h"
 #include "gameplay/gp_app.h"
 #include "gameplay/gp_load.h"
+#include "scenes/scenes.h"
 
 class GameTest : public DialogTest {
   protected:
@@ -18,6 +19,7 @@ class GameTest : public DialogTest {
         std::filesystem::copy(DERBRAK_WORLD_DIR, world, std::filesystem::copy_options::recursive);
         DialogTest::SetUp();
         if (HasFatalFailure()) return;
+        scRegister(); // the commands of the place menu
         dskSetRootPath(world.c_str());
         txtReset(TXT_OBJECTS);
         RemRelations(0, 0);

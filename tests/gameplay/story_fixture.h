@@ -12,6 +12,7 @@
 #include "base/error.h"
 #include "base/memory.h"
 #include "gameplay/gp.h"
+#include "scenes/scenes.h"
 #include "testutil.h"
 
 // One scene of a test story; the fields the story file holds.
@@ -80,6 +81,7 @@ class StoryTest : public testing::Test {
         setup.debugLevel = 0;
         GamePlayMode = 0;
         errSetShutdownHook(nullptr);
+        scRegister(); // a new game makes its taxi destinations
         dskSetRootPath(dir.path().c_str());
         writeFile(dir / "texts/location.lst", locationList(67));
         before = memGetAllocatedMem();

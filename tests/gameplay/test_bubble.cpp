@@ -195,7 +195,7 @@ TEST_F(BubbleTest, EveryPersonCarAndToolOfTheWorldHasItsPicture) {
                 EXPECT_TRUE(p->collection == 128 || p->collection == 138);
                 portraits++;
             } else {
-                EXPECT_EQ(p->collection, 140);
+                EXPECT_TRUE(p->collection >= 140 && p->collection <= 142) << p->collection;
                 things++;
             }
         }

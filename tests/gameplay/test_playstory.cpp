@@ -172,11 +172,12 @@ TEST_F(SceneLoop, ANewGameStartsWithAnEmptySetOfTaxiDestinations) {
     dbInit();
     void *a = dbCreateObject(DB_NIKO, Object_Person, sizeof(PersonRecord), "Player", 1);
     void *b = dbCreateObject(9001, Object_Location, sizeof(LocationRecord), "Place", 2);
+    static_cast<LocationRecord *>(b)->LocationNr = 5; // not one of the first destinations
     AddRelation(16);
     SetP(a, REL_TAXI, b, 3);
     InitTaxiLocations();
-    EXPECT_EQ(GetP(a, REL_TAXI, b), NO_PARAMETER); // the old destinations are gone
-    EXPECT_EQ(SetP(a, REL_TAXI, b, 4), 16u);       // and the relation is there again
+    EXPECT_FALSE(AskP(a, REL_TAXI, b, NO_PARAMETER, 0)); // the old destinations are gone
+    EXPECT_EQ(SetP(a, REL_TAXI, b, 4), 16u);             // and the relation is there again
     RemRelation(16);
     dbDone();
 }

@@ -206,18 +206,26 @@ TEST_F(StdTest, DaysGoByInStepsAroundTheStep) {
 }
 
 TEST_F(StdTest, CommandsThatStayMoveTheClockByTheirMinutes) {
+    // Each command is left at once: its bubble escaped, or its one line read.
     struct Case {
         uint32_t bit, minutes, next;
+        std::vector<ScriptStep> input;
     } cases[] = {
-        {CHOICE_LOOK, 1, 0},        {CHOICE_INFORMATION, 1, 0},  {CHOICE_TELEPHONE, 4, 0},
-        {CHOICE_INVESTIGATE, 0, 0}, {CHOICE_TAXI, 0, 0x1380000}, {0x200, 0, 0},
+        {CHOICE_LOOK, 1, 0, {key(PlatKeyEscape)}},
+        {CHOICE_INFORMATION, 1, 0, {key(PlatKeyEscape)}},
+        {CHOICE_TELEPHONE, 4, 0, {key(PlatKeyReturn), key(PlatKeyEscape)}},
+        {CHOICE_INVESTIGATE, 0, 0, {key(PlatKeyReturn)}}, // the lobby is no building
+        {CHOICE_TAXI, 0, 0x1380000, {}},
+        {0x200, 0, 0, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.bit);
         enter(LOBBY);
         film->Minute = 600;
+        script.assign(c.input.begin(), c.input.end());
         EXPECT_EQ(StdHandle(c.bit), c.next);
         EXPECT_EQ(film->Minute, 600 + c.minutes);
+        EXPECT_TRUE(script.empty());
     }
 }
 

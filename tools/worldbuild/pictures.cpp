@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backdrops.h"
+#include "base/base.h"
 #include "base/list.h"
 #include "canvas.h"
 #include "ilbm_writer.h"
@@ -90,10 +91,48 @@ void drawStandard1(const WorldContext &ctx) {
     c.write(ctx, "stdpics1.ilbm");
 }
 
+// Collection WB_PHONE_COLL: the telephone the player calls from, over the
+// whole scene. Drawn in the permanent colours 248..254, which every place
+// has, since the picture is shown without a palette of its own.
+constexpr int WB_PHONE_COLL = WB_THINGS_COLL + WB_THINGS_SHEETS;
+constexpr int WB_PHONE_PICTURE = 175;
+
+void drawTelephone(const WorldContext &ctx) {
+    enum : uint8_t { GREEN = 248, LIGHT, DARK_WINE, WINE, GREY, DARK_GREY, BLACK };
+    WbCanvas c(320, 140);
+    for (int i = 0; i < 7; i++)
+        c.color(248 + i, hxPermanentColors[i][0], hxPermanentColors[i][1], hxPermanentColors[i][2]);
+    c.rect(0, 0, 320, 140, DARK_WINE); // the booth's wall
+    for (int x = 8; x < 320; x += 24)
+        c.rect(x, 0, 2, 140, WINE);     // panelling
+    c.rect(0, 118, 320, 22, DARK_GREY); // the shelf
+    c.rect(0, 118, 320, 2, GREY);
+    // The telephone on the wall: box, dial, bell and the receiver on its hook.
+    c.rect(214, 40, 56, 70, BLACK);
+    c.rect(216, 42, 52, 66, DARK_GREY);
+    c.ellipse(242, 74, 17, 17, BLACK);
+    c.ellipse(242, 74, 15, 15, GREY);
+    for (int k = 0; k < 10; k++) {
+        double a = 0.6 + k * 0.5;
+        c.ellipse(242 + int(10 * std::cos(a)), 74 + int(10 * std::sin(a)), 2, 2, BLACK);
+    }
+    c.ellipse(242, 74, 3, 3, LIGHT);
+    c.ellipse(228, 50, 4, 4, GREY);
+    c.ellipse(256, 50, 4, 4, GREY);
+    c.rect(274, 44, 8, 44, BLACK); // the receiver
+    c.rect(272, 42, 12, 8, BLACK);
+    c.rect(272, 82, 12, 8, BLACK);
+    for (int y = 90; y < 118; y++)
+        c.set(278 + (y % 6 < 3 ? 0 : 1), y, BLACK); // its cord
+    c.rect(208, 30, 6, 6, GREEN);                   // the light of a free line
+    c.write(ctx, "phone.ilbm");
+}
+
 void buildPictures(const WorldContext &ctx) {
     wbDrawBackdrops(ctx);
     drawStandard0(ctx);
     drawStandard1(ctx);
+    drawTelephone(ctx);
 
     for (const WbBackdrop &b : wbBackdrops())
         wbClaimCollection(b.collection, {b.file, WB_BACKDROP_WIDTH, WB_BACKDROP_HEIGHT,
@@ -102,7 +141,9 @@ void buildPictures(const WorldContext &ctx) {
     wbClaimCollection(129, {"stdpics1.ilbm", 320, 240, 191, 247});
     wbClaimCollection(WB_PORTRAITS_COLL, {"portraits.ilbm", 320, 240, 167, 183});
     wbClaimCollection(WB_PRESENT_COLL, {"present.ilbm", 320, 60, 224, 224});
-    wbClaimCollection(WB_THINGS_COLL, {"things.ilbm", 320, 192, 100, 115});
+    for (int i = 0; i < WB_THINGS_SHEETS; i++)
+        wbClaimCollection(WB_THINGS_COLL + i, {wbThingsSheet(i), 320, 192, 100, 115});
+    wbClaimCollection(WB_PHONE_COLL, {"phone.ilbm", 320, 140, 248, 254});
 
     for (const WbBackdrop &b : wbBackdrops())
         wbClaimPicture(b.picture,
@@ -124,6 +165,7 @@ void buildPictures(const WorldContext &ctx) {
         {145, {128, 224, 0, 9, 5, 247, 5}},   // more above
         {146, {128, 240, 0, 9, 5, 247, 40}},  // more below
     };
+    wbClaimPicture(WB_PHONE_PICTURE, {WB_PHONE_COLL, 0, 0, 320, 140, 0, 0}); // at the telephone
     for (const auto &s : standard)
         wbClaimPicture(s.n, s.p);
     for (int n = 1; n <= 255; n++) {

@@ -140,7 +140,7 @@ namespace {
 
 // Picture numbers the game gives other pictures: they cannot be portraits.
 std::map<int, int> portraitCells; // picture number -> cell of the portraits sheet
-std::map<int, int> thingCells;    // picture number -> cell of the cars and tools sheet
+std::map<int, int> thingCells;    // picture number -> cell of the cars and tools sheets
 
 // A car from the side: body and roof in the paint colours that the car's
 // own colour set fills (8..11, and 40..43 for the shaded lower panel),
@@ -209,10 +209,14 @@ void buildPortraits(const WorldContext &ctx) {
     }
     faces.write(ctx, "portraits.ilbm");
 
-    // Cars and tools, for their presentation screens.
+    // Cars and tools, for their presentation screens: a sheet holds 15, the
+    // next ones follow on the sheets after it.
     thingCells.clear();
-    WbCanvas things(320, 192);
-    wbThingColours(things);
+    std::vector<WbCanvas> sheets;
+    for (int i = 0; i < WB_THINGS_SHEETS; i++) {
+        sheets.emplace_back(320, 192);
+        wbThingColours(sheets.back());
+    }
     std::string table = ctx.src + "/objects/hxmain.tbl";
     int carCount = 0, toolCount = 0;
     for (const char *section : {"[Car]", "[Tool]"})
@@ -220,15 +224,18 @@ void buildPortraits(const WorldContext &ctx) {
             if (o.picture <= 0 || thingCells.count(o.picture) || portraitCells.count(o.picture))
                 continue;
             int cell = int(thingCells.size());
-            if (cell >= 3 * PER_ROW) wbFail("portraits: more cars and tools than the sheet holds");
-            int x0 = (cell % PER_ROW) * PORTRAIT, y0 = (cell / PER_ROW) * PORTRAIT;
+            if (cell >= WB_THINGS_SHEETS * 3 * PER_ROW)
+                wbFail("portraits: more cars and tools than the sheets hold");
+            WbCanvas &sheet = sheets[size_t(cell / (3 * PER_ROW))];
+            int x0 = (cell % PER_ROW) * PORTRAIT, y0 = (cell / PER_ROW % 3) * PORTRAIT;
             if (section[1] == 'C')
-                drawCar(things, x0, y0, carCount++);
+                drawCar(sheet, x0, y0, carCount++);
             else
-                drawTool(things, x0, y0, toolCount++);
+                drawTool(sheet, x0, y0, toolCount++);
             thingCells[o.picture] = cell;
         }
-    things.write(ctx, "things.ilbm");
+    for (int i = 0; i < WB_THINGS_SHEETS; i++)
+        sheets[size_t(i)].write(ctx, wbThingsSheet(i));
 
     WbCanvas frame(320, 60);
     frame.color(224, 236, 232, 214); // the bubble fill of the menu palette
@@ -251,6 +258,12 @@ void wbThingColours(WbCanvas &s) {
         s.color(100 + i, rgb[i][0], rgb[i][1], rgb[i][2]);
 }
 
+const char *wbThingsSheet(int sheet) {
+    static const char *const files[WB_THINGS_SHEETS] = {"things.ilbm", "things2.ilbm",
+                                                        "things3.ilbm"};
+    return files[sheet];
+}
+
 bool wbDialogPicture(int n, WbPicturePlace *place) {
     if (n == 3) { // the bubble before any type is set: the speech bubble
         *place = {128, 0, 64, 212, 54, 106, 0};
@@ -263,9 +276,9 @@ bool wbDialogPicture(int n, WbPicturePlace *place) {
     auto thing = thingCells.find(n);
     if (thing != thingCells.end()) {
         int cell = thing->second;
-        *place = {WB_THINGS_COLL,
+        *place = {WB_THINGS_COLL + cell / (3 * PER_ROW),
                   (cell % PER_ROW) * PORTRAIT,
-                  (cell / PER_ROW) * PORTRAIT,
+                  (cell / PER_ROW % 3) * PORTRAIT,
                   PORTRAIT,
                   PORTRAIT,
                   24,

@@ -8,6 +8,7 @@
 constexpr int WB_PORTRAITS_COLL = 138; // pictures/portraits.ilbm
 constexpr int WB_PRESENT_COLL = 139;   // pictures/present.ilbm
 constexpr int WB_THINGS_COLL = 140;    // pictures/things.ilbm: cars and tools
+constexpr int WB_THINGS_SHEETS = 3;    // ... and things2.ilbm, things3.ilbm after it
 
 struct WbPicturePlace {
     int coll, sx, sy, w, h, dx, dy;
@@ -16,6 +17,8 @@ struct WbPicturePlace {
 struct WbCanvas;
 // Colours 100..115 of the cars and tools, for every sheet that shows them.
 void wbThingColours(WbCanvas &canvas);
+// The file of the cars and tools sheet i (0 .. WB_THINGS_SHEETS - 1).
+const char *wbThingsSheet(int sheet);
 
 // The place of picture number n when it is one of those; false otherwise.
 bool wbDialogPicture(int n, WbPicturePlace *place);
