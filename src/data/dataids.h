@@ -90,7 +90,6 @@ constexpr ObjectNumber DB_TOOL_DARK = 9508;       // owning it weakens what the 
 constexpr ObjectNumber DB_FIRST_BAG = 9701;       // loot bags 9701..9708, bag n is 9700 + n
 constexpr ObjectNumber DB_LAST_BAG = 9708;
 
-
 constexpr ObjectNumber DB_FIRST_BUILDING = 509000;
 constexpr ObjectNumber DB_LAST_BUILDING = 509019; // the game's last job
 constexpr ObjectNumber DB_FIRST_BUILDING_ADDON = 509101;
@@ -102,6 +101,10 @@ constexpr ObjectNumber DB_BUILDING_OFFSHORE = 509006; // its job ends another pl
 constexpr ObjectNumber DB_BUILDING_STORY_JOB = 509018;
 // The car the story hands over for the last jobs; the police never trace it.
 constexpr ObjectNumber DB_CAR_STORY = 10;
+// An expert add-on job whose building only the two small cars reach.
+constexpr ObjectNumber DB_BUILDING_SMALL_CARS_ONLY = 509103;
+constexpr ObjectNumber DB_CAR_SMALL_1 = 26;
+constexpr ObjectNumber DB_CAR_SMALL_2 = 27;
 
 // Lines of texts/location.lst the code sends the player to.
 constexpr uint32_t LOC_POLICE_STATION = 7; // where a caught gang ends up
