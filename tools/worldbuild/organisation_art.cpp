@@ -79,23 +79,19 @@ void plate(WbCanvas &c) {
             c.rect(x, y, 2, 2, BRASS);
 }
 
+// The job data's lines run from edge to edge.
 void blotter(WbCanvas &c) {
     panel(c, 0, 23, WIDTH, 22, BLOTTER, BLOTTER_DARK);
-    // Leather corners.
-    for (int i = 0; i < 8; i++) {
-        c.rect(0, 23 + i, 8 - i, 1, BRASS_DARK);
-        c.rect(WIDTH - 8 + i, 23 + i, 8 - i, 1, BRASS_DARK);
-    }
 }
 
-// One member's folder, its tab and a paper clip.
+// One member's folder, its tab and a paper clip above his name.
 void folder(WbCanvas &c, int column) {
     int x = column * 80 + 2;
     panel(c, x, 56, 78, 82, FOLDER, FOLDER_EDGE);
     c.rect(x + 6, 52, 24, 5, FOLDER_TAB);
     c.frame(x + 6, 52, 24, 5, FOLDER_EDGE);
-    c.frame(x + 66, 50, 5, 14, CLIP);
-    c.frame(x + 67, 52, 3, 10, CLIP);
+    c.frame(x + 66, 48, 5, 10, CLIP);
+    c.frame(x + 67, 50, 3, 6, CLIP);
 }
 
 // A pencil and a magnifying glass beside the plate.

@@ -82,8 +82,8 @@ void drawStandard1(const WorldContext &ctx) {
     c.rect(0, 0, 320, 2, 220);
     c.rect(0, 58, 320, 2, 221);
     c.rect(4, 18, 312, 1, 221);
-    for (int y = 60; y < 120; y++)
-        c.rect(0, y, 320, 1, (y / 4) % 2 ? 230 : 231);
+    c.rect(0, 60, 320, 60, 230);
+    c.frame(3, 81, 314, 35, 231);
     c.rect(0, 60, 320, 2, 220);
     c.rect(0, 118, 320, 2, 221);
     c.rect(4, 78, 312, 1, 221);
