@@ -45,7 +45,7 @@ enum : uint32_t {
 };
 enum : uint32_t { TEAM_ADD, TEAM_REMOVE, TEAM_BACK, TEAM_ENTRIES };
 
-constexpr uint32_t ALL_OF(uint32_t n) {
+constexpr uint32_t allEntries(uint32_t n) {
     return (1u << n) - 1;
 }
 
@@ -328,7 +328,7 @@ void showMenu(List *menu, const char *status, uint32_t entries, uint32_t *last, 
     PrintStatus(txtGetNthString(TXT_STATUS, status, 0, line));
     inpTurnESC(0);
     inpTurnFunctionKey(0);
-    *choice = Menu(menu, ALL_OF(entries), *last, nullptr, 0);
+    *choice = Menu(menu, allEntries(entries), *last, nullptr, 0);
     if (*choice < entries) *last = *choice;
 }
 
@@ -471,11 +471,10 @@ struct InputSwitches {
 
 // The opening: the last visit's choices while they still hold, and a team
 // the car can take.
-bool open() {
+bool opening() {
     Organisation.CarID = Organisation.DriverID = Organisation.BuildingID = 0;
     Organisation.BuildingID = ownedChoice(Object_Building);
-    uint32_t car = ownedChoice(Object_Car);
-    if (car) setCar(car);
+    setCar(ownedChoice(Object_Car)); // no car has no places
     Organisation.DriverID = selected(Object_Person);
     // Counted, not carried over: a loaded game starts the count at 0.
     Organisation.GuyCount = uint8_t(teamCount());
@@ -503,7 +502,7 @@ void leave() {
 
 uint32_t hxOrganisation() {
     InputSwitches switches;
-    if (!open()) return 0;
+    if (!opening()) return 0;
     showScreen();
 
     List *menu = txtGoKey(TXT_MENU, "ORGANISATION");

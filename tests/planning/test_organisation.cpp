@@ -277,6 +277,7 @@ TEST_F(OrgTest, OpeningCutsTheTeamDownToTheCar) {
     EXPECT_EQ(run(), 0u);
     checkBubbles();
     EXPECT_EQ(Organisation.CarID, 0u);
+    EXPECT_EQ(Organisation.PlacesInCar, 0);
     EXPECT_EQ(held(REL_ORGANISATION, Object_Car), std::vector<uint32_t>{});
     EXPECT_EQ(held(REL_TEAM, Object_Person).size(), 4u);
 }
