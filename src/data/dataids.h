@@ -106,6 +106,10 @@ constexpr ObjectNumber DB_BUILDING_UNWATCHED = 509107; // add-on: a building no 
 constexpr ObjectNumber DB_BUILDING_STORY_JOB = 509018;
 // The car the story hands over for the last jobs; the police never trace it.
 constexpr ObjectNumber DB_CAR_STORY = 10;
+// An expert add-on job whose building only the two small cars reach.
+constexpr ObjectNumber DB_BUILDING_SMALL_CARS_ONLY = 509103;
+constexpr ObjectNumber DB_CAR_SMALL_1 = 26;
+constexpr ObjectNumber DB_CAR_SMALL_2 = 27;
 
 // Lines of texts/location.lst the code sends the player to.
 constexpr uint32_t LOC_POLICE_STATION = 7; // where a caught gang ends up

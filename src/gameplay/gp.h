@@ -18,7 +18,7 @@ constexpr SceneId SCENE_PRISON_ID = 0x2AC0000;
 
 // Pictures the story engine shows.
 constexpr uint16_t GP_PICT_MENU_BAR = 21; // behind the place menu; CurrentBackground's usual value
-constexpr uint16_t GP_PICT_PLANNER_BAR = 23; // behind the planner's menu area
+constexpr uint16_t GP_PICT_PLANNER_BAR = 23; // behind the menus of the organisation and the planner
 constexpr uint16_t GP_PICT_CLOCK = 25;       // under the time display
 // Shown over the upper area when a place comes back after a screen of its
 // own (the organisation, the telephone, a night's sleep).

@@ -105,7 +105,7 @@ uint32_t handlePlan() {
         return 0;
     }
     gfxChangeColors(l_gc, 0, GFX_FADE_OUT, nullptr);
-    uint32_t building = gpHandlers.hxOrganisation();
+    uint32_t building = gpHandlers.hxOrganisation ? gpHandlers.hxOrganisation() : 0;
     if (building) {
         AddVTime(27153); // the days of getting ready
         return hxBurglary(building);

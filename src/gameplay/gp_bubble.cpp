@@ -178,16 +178,17 @@ uint32_t Bubble(List *list, uint32_t start, BubbleCallback callback, uint32_t wa
     gfxPrepareRefresh();
     gfxScreenFreeze();
 
+    // Only the two bubbles are bubble pictures: the type before any is set
+    // (3, the number of the organisation screen's picture) is the speech one.
+    uint8_t type = BubbleType == BUBBLE_THINK ? BUBBLE_THINK : BUBBLE_SPEAK;
     if (PictID == BUBBLE_NO_PORTRAIT) {
-        gfxShow(BubbleType, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, 0, -1, -1);
+        gfxShow(type, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, 0, -1, -1);
     } else {
         gfxShow(uint16_t(PictID), GFX_SHOW_NO_SAVE | GFX_SHOW_FADE_IN | GFX_SHOW_TRANSPARENT, 0, -1,
                 -1);
-        gfxShow(BubbleType, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, 0, -1, -1);
-        if (BubbleType == BUBBLE_SPEAK)
-            gfxShow(BUBBLE_PICT_SPEAK_TAIL, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, 0, -1, -1);
-        else if (BubbleType == BUBBLE_THINK)
-            gfxShow(BUBBLE_PICT_THINK_TAIL, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, 0, -1, -1);
+        gfxShow(type, GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, 0, -1, -1);
+        gfxShow(type == BUBBLE_SPEAK ? BUBBLE_PICT_SPEAK_TAIL : BUBBLE_PICT_THINK_TAIL,
+                GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT, 0, -1, -1);
     }
 
     BubbleState b{list, count, 0, 0};

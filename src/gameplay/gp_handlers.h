@@ -99,7 +99,9 @@ struct GpHandlers {
     uint32_t (*AddTaxiLocation)(uint32_t location);
     uint32_t (*RemTaxiLocation)(uint32_t location);
 
-    // The organisation of a job: the building to rob, or 0.
+    // The organisation of a job: the building to rob, or 0. No stand-in:
+    // plRegister fills it; NULL while the burglary layer is not linked (the
+    // place menu then has no job to organise).
     uint32_t (*hxOrganisation)();
     // No stand-in: plRegister fills it; NULL while the burglary layer is
     // not linked (a game loads without a job to forget).

@@ -14,5 +14,18 @@ struct OrganisationRecord {
 };
 extern OrganisationRecord Organisation;
 
+// The organisation screen's own picture of the lower area; its menu has
+// the planner's bar (GP_PICT_PLANNER_BAR) behind it.
+constexpr uint16_t ORG_PICT_SCREEN = 3;
+
+// A building the player knows less than this well cannot be planned.
+constexpr uint8_t ORG_KNOWLEDGE_NEEDED = 128;
+
 // Clears the whole record (a game was loaded).
 void hxResetOrganisation();
+
+// The organisation screen: the player picks building, team, car and driver,
+// may open the planner, and starts the job (the building to rob comes
+// back) or cancels (0). The choices stay in the player's relations for the
+// next visit.
+uint32_t hxOrganisation();

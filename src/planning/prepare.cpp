@@ -30,4 +30,5 @@ void plRegister() {
     gpHandlers.plInit = plInit;
     gpHandlers.plDone = plDone;
     gpHandlers.hxResetOrganisation = hxResetOrganisation;
+    gpHandlers.hxOrganisation = hxOrganisation;
 }

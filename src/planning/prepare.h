@@ -25,5 +25,5 @@ void plInit();
 void plDone();
 
 // Fills gameplay's upward calls this layer answers (plInit, plDone,
-// hxResetOrganisation).
+// hxOrganisation, hxResetOrganisation).
 void plRegister();

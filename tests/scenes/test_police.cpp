@@ -36,9 +36,11 @@ class PoliceTest : public ScenesTest {
         for (size_t i = 0; i < std::size(everybody); i++)
             *person(everybody[i]) = saved[i];
     }
-    // Joins the team; the relation walks its pairs from the newest, so the
-    // persons are given in the order the relation holds them.
+    // Makes them the team (a new game's holds Niko alone); the relation
+    // walks its pairs from the newest, so the persons are given in the
+    // order the relation holds them.
     void team(std::vector<uint32_t> members) {
+        UnSet(obj(DB_NIKO), REL_TEAM, obj(DB_NIKO));
         for (auto m = members.rbegin(); m != members.rend(); ++m)
             SetP(obj(DB_NIKO), REL_TEAM, obj(*m), NO_PARAMETER);
     }

@@ -69,8 +69,9 @@ void drawStandard0(const WorldContext &ctx) {
     c.write(ctx, "stdpics0.ilbm");
 }
 
-// Collection 129: the menu bar (320 x 60) and the planner's bar (320 x 72)
-// in colours 191..247; colour 224 is the bubble fill.
+// Collection 129: the menu bar (320 x 60) and the bar of the organisation's
+// and the planner's menus (320 x 60), in colours 191..247; colour 224 is
+// the bubble fill.
 void drawStandard1(const WorldContext &ctx) {
     WbCanvas c(320, 240);
     for (int i = 0; i < 24; i++)
@@ -85,9 +86,11 @@ void drawStandard1(const WorldContext &ctx) {
     c.rect(0, 0, 320, 2, 220);
     c.rect(0, 58, 320, 2, 221);
     c.rect(4, 18, 312, 1, 221);
-    for (int y = 60; y < 132; y++)
-        c.rect(0, y, 320, 1, (y / 4) % 2 ? 230 : 231);
+    c.rect(0, 60, 320, 60, 230);
+    c.frame(3, 81, 314, 35, 231);
     c.rect(0, 60, 320, 2, 220);
+    c.rect(0, 118, 320, 2, 221);
+    c.rect(4, 78, 312, 1, 221);
     c.write(ctx, "stdpics1.ilbm");
 }
 
@@ -160,7 +163,7 @@ void buildPictures(const WorldContext &ctx) {
         {12, {128, 0, 64, 212, 54, 106, 0}},  // speech bubble
         {13, {128, 0, 120, 212, 54, 106, 0}}, // thought bubble
         {21, {129, 0, 0, 320, 60, 0, 140}},   // menu bar
-        {23, {129, 0, 60, 320, 72, 0, 128}},  // planner bar
+        {23, {129, 0, 60, 320, 60, 0, 140}},  // organisation and planner bar
         {25, {128, 256, 0, 36, 14, 278, 2}},  // the clock's plate, under the time
         {145, {128, 224, 0, 9, 5, 247, 5}},   // more above
         {146, {128, 240, 0, 9, 5, 247, 40}},  // more below

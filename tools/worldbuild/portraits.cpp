@@ -265,10 +265,6 @@ const char *wbThingsSheet(int sheet) {
 }
 
 bool wbDialogPicture(int n, WbPicturePlace *place) {
-    if (n == 3) { // the bubble before any type is set: the speech bubble
-        *place = {128, 0, 64, 212, 54, 106, 0};
-        return true;
-    }
     if (n == 5) { // the frame of a presentation
         *place = {WB_PRESENT_COLL, 86, 1, 234, 52, 86, 1};
         return true;

@@ -94,7 +94,13 @@ std::string wbMenuMisfit(const std::vector<std::string> &entries) {
 
 namespace {
 
-enum class How { Bubble, Menu, Status, NotALine };
+enum class How {
+    Bubble,
+    Menu,
+    Status,
+    Column, // in the bubble font, in a column of `column` pixels, `valueChars` more after it
+    NotALine,
+};
 
 // What fills the "%s" or "%d" of a line, at its widest.
 enum class Fill {
@@ -111,6 +117,7 @@ struct TextRule {
     How how;
     Fill fill = Fill::None;
     const char *with = nullptr;
+    int column = 0, valueChars = 0; // How::Column
 };
 
 // Where the game shows the lines of each text.
@@ -120,6 +127,10 @@ const TextRule textRules[] = {
     {"replies", nullptr, How::Bubble},
     {"replies", "JOB_ANSWER", How::Bubble, Fill::Number, "100"}, // the share, in percent
     {"replies", "MY_JOB_IS", How::Bubble, Fill::LongestEntry, "enums#enum_JobE"},
+    // The organisation screen: labels of the job data in thirds of the width,
+    // followed by a name of up to 16 characters; a member's column.
+    {"replies", "PLAN_COMMON_DATA", How::Column, Fill::None, nullptr, 106, 16},
+    {"replies", "PLAN_NO_CAPABILITY", How::Column, Fill::None, nullptr, 75, 0},
     {"places", nullptr, How::Bubble},
     {"status", nullptr, How::Status},
     {"status", "NO_PLAN", How::Bubble},
@@ -129,6 +140,8 @@ const TextRule textRules[] = {
     {"observe", nullptr, How::Bubble},
     {"cdspeech", nullptr, How::NotALine},
     {"enums", nullptr, How::NotALine}, // inside other lines and the presentations
+    // An ability bar of the organisation screen: the name and " 100%".
+    {"enums", "enum_AbilityE", How::Column, Fill::None, nullptr, 75, 5},
     {"anims", nullptr, How::NotALine},
     {"present", nullptr, How::NotALine}, // labels of the presentations, in columns of their own
     {"dialogue", nullptr, How::Bubble},
@@ -192,9 +205,17 @@ struct Checker {
     std::vector<std::string> misfits;
 
     void line(const std::string &where, How how, const std::string &shown) {
-        if (how == How::NotALine || how == How::Menu) return;
+        if (how == How::NotALine || how == How::Menu || how == How::Column) return;
         std::string why =
             wbLineMisfit(how == How::Bubble ? WbShown::Bubble : WbShown::Status, shown);
+        if (!why.empty()) misfits.push_back(where + ": \"" + shown + "\" " + why);
+    }
+    void column(const std::string &where, const std::string &shown, int width, int valueChars) {
+        std::string why = wbLineMisfit(WbShown::Bubble, shown);
+        int used = (int(shown.size()) + valueChars) * WB_BUBBLE_FONT.glyphWidth;
+        if (why.empty() && used > width)
+            why = "takes " + std::to_string(used) + " pixels with its value, the column has " +
+                  std::to_string(width);
         if (!why.empty()) misfits.push_back(where + ": \"" + shown + "\" " + why);
     }
     void menu(const std::string &where, const std::vector<std::string> &entries) {
@@ -290,7 +311,9 @@ void checkTexts(const WorldContext &ctx, Checker &check) {
                     dlgFormatWord(out, sizeof(out), s.c_str(), word.c_str());
                     s = out;
                 }
-                check.line(text.path + ":" + std::to_string(e.line) + ": #" + key, r->how, s);
+                std::string where = text.path + ":" + std::to_string(e.line) + ": #" + key;
+                check.line(where, r->how, s);
+                if (r->how == How::Column) check.column(where, s, r->column, r->valueChars);
                 shown.push_back(s);
             }
             if (r->how == How::Menu) check.menu(text.path + ": the menu #" + key, shown);
