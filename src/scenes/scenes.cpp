@@ -4,11 +4,13 @@
 #include "scenes/cars.h"
 #include "scenes/dealer.h"
 #include "scenes/escape.h"
+#include "scenes/inside.h"
 #include "scenes/police.h"
 
 void scRegister() {
     scRegisterCars();
     scRegisterDealer();
     escRegister();
+    scRegisterInside();
     polRegister();
 }

@@ -120,6 +120,9 @@ const TextRule textRules[] = {
     {"replies", nullptr, How::Bubble},
     {"replies", "JOB_ANSWER", How::Bubble, Fill::Number, "100"}, // the share, in percent
     {"replies", "MY_JOB_IS", How::Bubble, Fill::LongestEntry, "enums#enum_JobE"},
+    // After an object's name in the status line of the look inside a building.
+    {"replies", "PROTECTED", How::Status},
+    {"replies", "SUPPLIED", How::Status},
     {"places", nullptr, How::Bubble},
     {"status", nullptr, How::Status},
     {"status", "NO_PLAN", How::Bubble},
