@@ -465,6 +465,23 @@ TEST_F(InsideTest, TheJewellersOfTheSampleWorldShowTheWatchmansRound) {
     expectNothingLoaded(SHOP_BASE);
 }
 
+TEST_F(InsideTest, AQuitWhileTheObjectBlinksLeavesNothingBehind) {
+    makeHouse({tenInARow()}, 255);
+    keys({DN, RET, RT, RET}); // Look, Inspect
+    ScriptStep quit;
+    quit.hasEvent = true;
+    quit.event.type = PlatEvQuit;
+    for (int i = 0; i < 14; i++)
+        keys({0}); // two time-outs: the object blinks
+    play({quit});
+    EXPECT_THROW(DoneInsideHouse(), InpQuit);
+    EXPECT_GT(darkFrames, 0u);
+    EXPECT_FALSE(selfPairLeft);
+    expectNothingLoaded(BASE1);
+    testEvReset(); // the game is over; the next menu must not see the quit
+    expectNoBlinkLeft();
+}
+
 TEST_F(InsideTest, ABuildingSceneOfAPlaceWithoutABuildingIsAnOrdinaryPlace) {
     enter(0x580000);
     SceneArgs.Choices = film->CurrentScene->Choices;
