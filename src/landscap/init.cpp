@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "base/memory.h"
 #include "data/datahooks.h"
+#include "gameplay/gp_present.h"
 #include "gfx/bob.h"
 #include "gfx/gfx.h"
 #include "landscap/hardware.h"
@@ -605,4 +606,6 @@ void lsRegister() {
     hxRuleHooks.GetYPos = livGetYPos;
     hxRuleHooks.IsPositionInViewDirection = livIsPositionInViewDirection;
     hxRuleHooks.GetCurrBuildingID = lsGetCurrBuildingID;
+    // The presentations of an object's loot read its values from the area's relation.
+    prHooks.LootRelationID = [] { return hasLootRelationID; };
 }

@@ -4,6 +4,7 @@
 #include "scenes/cars.h"
 #include "scenes/dealer.h"
 #include "scenes/escape.h"
+#include "scenes/inside.h"
 #include "scenes/places.h"
 #include "scenes/police.h"
 #include "scenes/tools.h"
@@ -12,6 +13,7 @@ void scRegister() {
     scRegisterCars();
     scRegisterDealer();
     escRegister();
+    scRegisterInside();
     polRegister();
     scPlacesRegister();
     scToolsRegister();

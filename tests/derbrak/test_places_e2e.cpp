@@ -106,9 +106,11 @@ SceneId scene() {
 }
 // The place menu of a scene: Escape off, the function keys on (the tool
 // shop's own menu has both off).
+// The tool shop and the inside of a building show their menu with the
+// function keys off.
 bool placeMenu(SceneId id) {
     return hasPlayer() && scene() == id && !animHeld() && !IHandler.escapeOn &&
-           (IHandler.functionKeysOn || id == TOOL_SHOP) && !IHandler.waitTicks;
+           (IHandler.functionKeysOn || id == TOOL_SHOP || id == BRANDT) && !IHandler.waitTicks;
 }
 // A menu with both off: the start menu, the requester, the ways of Go.
 bool plainMenu() {
@@ -218,6 +220,15 @@ Cue onPresent(int k) {
 // Leaves a scene's place menu for the requester and quits; the first cue
 // is where a visit looks at the game after its commands.
 std::vector<Cue> quitFrom(SceneId id) {
+    // Inside a building the requester is not at hand: the player walks out
+    // to the square first (Go, with one floor, leaves at once).
+    if (id == BRANDT) {
+        std::vector<Cue> out = {menuEntry(
+            "leave the building", [] { return placeMenu(BRANDT); }, 0)};
+        std::vector<Cue> rest = quitFrom(SQUARE);
+        out.insert(out.end(), rest.begin(), rest.end());
+        return out;
+    }
     return {key(
                 "the requester", [id] { return placeMenu(id); }, PlatKeyF1),
             key(

@@ -57,7 +57,8 @@ void desk(WbCanvas &c) {
     for (int y = 0; y < HEIGHT; y++)
         for (int x = 0; x < WIDTH; x++) {
             int plank = y / 28;
-            double grain = 0.45 + 0.25 * ((x * 7 + plank * 53 + (y % 28) * (x / 40 + 3)) % 17) / 17.0;
+            double grain =
+                0.45 + 0.25 * ((x * 7 + plank * 53 + (y % 28) * (x / 40 + 3)) % 17) / 17.0;
             if (y % 28 == 0) grain = 0.05; // the joint between two planks
             int shade = int(grain * (WOOD_SHADES - 1) + (wbBayer(x, y) / 16.0));
             c.set(x, y, uint8_t(WOOD + std::clamp(shade, 0, WOOD_SHADES - 1)));

@@ -131,6 +131,9 @@ const TextRule textRules[] = {
     // followed by a name of up to 16 characters; a member's column.
     {"replies", "PLAN_COMMON_DATA", How::Column, Fill::None, nullptr, 106, 16},
     {"replies", "PLAN_NO_CAPABILITY", How::Column, Fill::None, nullptr, 75, 0},
+    // After an object's name in the status line of the look inside a building.
+    {"replies", "PROTECTED", How::Status},
+    {"replies", "SUPPLIED", How::Status},
     {"places", nullptr, How::Bubble},
     {"status", nullptr, How::Status},
     {"status", "NO_PLAN", How::Bubble},
