@@ -123,6 +123,7 @@ TEST_F(PlanIoTest, APlanThatCannotBeLoadedLeavesThePlanAsItWas) {
         {"the choice cancelled", clean, "1", {PlatKeyEscape}, false},
         {"the choice left", clean, "1", {PlatKeyDown, PlatKeyReturn}, false},
         {"no plan saved", clean, "0", {}, false},
+        {"a damaged slot mask", clean, "1x", {}, false},
     };
     prepare(SHOP, {P_NIKO});
     plan(0, {{ACTION_GO, 2, 0, 7}, {ACTION_WAIT, 0, 0, 3}});
@@ -142,6 +143,26 @@ TEST_F(PlanIoTest, APlanThatCannotBeLoadedLeavesThePlanAsItWas) {
         EXPECT_EQ(planState(), before) << stateDiff(planState(), before);
         if (c.lacksStethoscope) give(9505);
     }
+}
+
+TEST_F(PlanIoTest, ThePlanToPlayIsChosenAmongTheUsedSlots) {
+    install("Brandt-alarm", 3, 5);
+    prepare(SHOP, {P_NIKO});
+    GamePlayMode = PlayModeGuardEdit; // the player plays plans, not guard files
+    PlanSlotFile f;
+    keys({PlatKeyDown, PlatKeyReturn}); // slots 1 and 3: the second
+    ASSERT_EQ(plOpen(SHOP, PLAN_MODE_PLAY, &f), PLAN_OPENED);
+    EXPECT_EQ(f.Slot, 3u);
+    EXPECT_STREQ(f.Stem, "Brandt");
+    ASSERT_NE(f.File, nullptr);
+    EXPECT_FALSE(f.File->Writing);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(f.File->Data), f.File->Size),
+              readFile(dir / "plans/Brandt-alarm.pln"));
+    EXPECT_TRUE(plCloseFile(&f));
+    EXPECT_EQ(readFile(datadisk("Brandt.pll")), "5"); // reading changes no mask
+    writeFile(datadisk("Brandt.pll"), "0");
+    EXPECT_EQ(plOpen(SHOP, PLAN_MODE_PLAY, &f), PLAN_NO_PLAN);
+    EXPECT_EQ(f.File, nullptr);
 }
 
 TEST_F(PlanIoTest, TheLastJobAsksForAPlanUntilOneIsChosen) {
@@ -246,6 +267,17 @@ TEST_F(PlanIoTest, TheGuardEditModeLoadsAndSavesTheGuardsRoutes) {
     EXPECT_EQ(plLoad(SHOP), 0u); // damaged: told, nothing half-loaded
     EXPECT_EQ(actions(1), round);
     (void)longer;
+}
+
+TEST_F(PlanIoTest, AGuardFileWithoutEveryRouteIsAnErrorOfTheWorld) {
+    const std::string routes = readFile(dir / "data/Brandt.gua");
+    writeFile(dir / "data/Brandt.gua", routes.substr(0, routes.size() - 5));
+    EXPECT_EXIT(prepare(SHOP, {P_NIKO}), testing::ExitedWithCode(20),
+                "Module Plan: data/Brandt.gua does not give every guard his route");
+    // In the object-editor play mode the routes are not read.
+    GamePlayMode = PlayModeDesign;
+    prepare(SHOP, {P_NIKO});
+    EXPECT_EQ(GetNrOfNodes(handler(1)->Actions), 0u);
 }
 
 } // namespace
