@@ -223,11 +223,11 @@ void plWritePlan(PlanFile *file, PlanSystem *sys, List *persons, uint32_t burgla
 
 namespace {
 
+// A list of what is missing, which the player is to read: Escape would
+// only skip it.
 void showMissing(List *list) {
     if (!list) return;
-    ListGuard guard(list);
     uint8_t escape = IHandler.escapeOn;
-    // The player is to read why; Escape would only skip it.
     inpTurnESC(0);
     try {
         Bubble(list, 255, nullptr, 0);
@@ -271,7 +271,9 @@ uint32_t loadPlan(PlanSlotFile &f) {
     // What can refuse the plan is looked at before anything is undone.
     if (!plCheckPlanFile(f.File, PLAN_FILE_PLAN)) return 0;
     List *persons = LoadSystem(f.File, plSys);
+    ListGuard personsGuard(persons);
     List *tools = f.File->Damaged ? nullptr : plLoadTools(f.File);
+    ListGuard toolsGuard(tools);
     if (persons || tools || f.File->Damaged) {
         showMissing(persons);
         showMissing(tools);

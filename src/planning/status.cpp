@@ -71,7 +71,7 @@ void plDisplayTimer(uint32_t seconds, uint8_t) {
 
 void plDrawWait(uint32_t seconds) {
     char text[16];
-    snprintf(text, sizeof(text), "%.2u:%.2u", seconds / 60 % 100, seconds % 60);
+    snprintf(text, sizeof(text), "%.2u:%.2u", seconds / 60, seconds % 60);
     gfxSetPens(m_gc, 248, 255, 255);
     gfxSetRect(0, 320);
     gfxSetDrMd(m_gc, 1);

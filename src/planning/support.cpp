@@ -106,11 +106,11 @@ uint32_t plMove(uint32_t person, uint32_t direction) {
 
 uint32_t plIgnoreLock(uint32_t object) {
     switch (itemType(object)) {
-    case 9210:
+    case ITEM_ALARM_PANEL:
         return PLAN_SWITCH_ALARM_9210;
-    case 9211:
+    case ITEM_ALARM_SYSTEM:
         return PLAN_SWITCH_ALARM_9211;
-    case 9212:
+    case ITEM_COUNTDOWN_ALARM:
         return PLAN_SWITCH_ALARM_9212;
     case ITEM_POWER_SWITCH:
         return PLAN_SWITCH_POWER;

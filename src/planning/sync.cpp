@@ -69,9 +69,12 @@ uint8_t *guardState(uint32_t personIndex) {
     return personIndex >= BurglarsNr && g < PLAN_MAX_GUARDS ? &Planing_Guard[g] : nullptr;
 }
 
-// The state of the guard a use aims at (his record knows his place in the plan).
+// The state of the guard a use aims at (his record knows his place in the
+// plan); none for a guard of no person of this plan.
 uint8_t *guardStateOf(GuardRecord *guard) {
-    return guard->Position < PersonsNr ? guardState(guard->Position) : nullptr;
+    uint32_t at = guard->Position;
+    if (at >= PersonsNr || plPersonId(at) != dbGetObjectNr(guard)) return nullptr;
+    return guardState(at);
 }
 
 void setBit(LSObject *o, uint8_t bit, uint8_t value) {
@@ -108,7 +111,7 @@ void toPerson(const Person &p, LSObject *container, uint32_t lootNr, bool forwar
     if (held == NO_PARAMETER) held = 0;
     SetP(person, REL_PLAN_CARRIES, loot, held + value);
     UnSet(container, rel, loot);
-    if (p.index < PLAN_MAX_BURGLARS) {
+    if (!p.guard && p.index < PLAN_MAX_BURGLARS) {
         Planing_Weight[p.index] += record->Weight;
         Planing_Volume[p.index] += record->Volume;
     }
@@ -158,7 +161,7 @@ void toContainer(const Person &p, LSObject *container, uint32_t lootNr, bool for
         SetP(person, REL_PLAN_CARRIES, loot, held - value);
     else
         UnSet(person, REL_PLAN_CARRIES, loot);
-    if (p.index < PLAN_MAX_BURGLARS) {
+    if (!p.guard && p.index < PLAN_MAX_BURGLARS) {
         Planing_Weight[p.index] -= record->Weight;
         Planing_Volume[p.index] -= record->Volume;
     }

@@ -174,8 +174,10 @@ class PlanLsTest : public testing::Test {
         return GetP(dbGetObject(container), rel, dbGetObject(loot));
     }
 
-    // Keys handed to the game one at a time while it waits; a wait that
-    // would never end is cancelled after a while.
+    // Keys handed to the game one at a time while it waits (QUIT: the
+    // window is closed); a wait that would never end is cancelled after a
+    // while.
+    static constexpr int QUIT = -1;
     void keys(std::initializer_list<int> k) { script.insert(script.end(), k.begin(), k.end()); }
     static void probe() {
         PlanLsTest *t = current;
@@ -187,7 +189,10 @@ class PlanLsTest : public testing::Test {
             return;
         }
         if (testEvPending() || t->script.empty() || t->sinceKey < 2) return;
-        testEvPushKey(t->script.front());
+        if (t->script.front() == QUIT)
+            testEvPushQuit();
+        else
+            testEvPushKey(t->script.front());
         t->script.pop_front();
         t->sinceKey = 0;
     }

@@ -1,6 +1,8 @@
 // Loading and saving the plan of a prepared building through the player's
 // choice of a slot, the question when a changed plan is left, the guard
 // files of the guard-edit play mode, and the sample world's plans.
+#include <functional>
+
 #include "data/datacalc.h"
 #include "landscap/hardware.h"
 #include "plan_state.h"
@@ -267,6 +269,39 @@ TEST_F(PlanIoTest, TheGuardEditModeLoadsAndSavesTheGuardsRoutes) {
     EXPECT_EQ(plLoad(SHOP), 0u); // damaged: told, nothing half-loaded
     EXPECT_EQ(actions(1), round);
     (void)longer;
+}
+
+TEST_F(PlanIoTest, AQuitInAnyOfItsWaitsLeavesNothingBehind) {
+    install("Brandt-clean", 1, 1);
+    prepare(SHOP, {P_NIKO});
+    UnSet(dbGetObject(P_NIKO), REL_HAS, dbGetObject(9505)); // the list of what is missing
+    struct Case {
+        const char *what;
+        std::initializer_list<int> input;
+        std::function<void()> call;
+    } cases[] = {
+        {"the slot choice", {QUIT}, [] { plLoad(SHOP); }},
+        {"the missing tools", {PlatKeyReturn, QUIT}, [] { plLoad(SHOP); }},
+        {"the question",
+         {QUIT},
+         [] {
+             PlanChanged = 1;
+             plSaveChanged(SHOP);
+         }},
+        {"what is said", {QUIT}, [] { plSay("PLAN_NOT_FINISHED", 0); }},
+        {"a message", {QUIT}, [] { plMessage("NO_PLAN", PLAN_MSG_WAIT); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t mem = memGetAllocatedMem();
+        keys(c.input);
+        EXPECT_THROW(c.call(), InpQuit);
+        testEvClearQuit();
+        EXPECT_FALSE(keysLeft());
+        EXPECT_EQ(memGetAllocatedMem(), mem);
+        EXPECT_EQ(IHandler.escapeOn, 1u);
+        EXPECT_EQ(IHandler.functionKeysOn, 1u);
+    }
 }
 
 TEST_F(PlanIoTest, AGuardFileWithoutEveryRouteIsAnErrorOfTheWorld) {
