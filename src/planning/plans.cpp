@@ -243,14 +243,15 @@ uint32_t stemFor(uint32_t building, char *stem) {
     return plGetBuildingStem(building, stem);
 }
 
-// Everybody back to the start of the plan, and on to the current person's
-// end, as the planner has it after a load.
+// Everybody back to the start of the plan, before a plan is replaced.
 void rewind() {
     SetActivHandler(plSys, plPersonId(CurrentPerson));
     uint32_t now = CurrentTimer(plSys);
     plSync(PLAN_SYNC_POSE, 0, now, 0);
 }
 
+// Everybody on to the end of the current person's plan, where the planner
+// goes on planning after a load.
 void windToEnd() {
     SetActivHandler(plSys, plPersonId(CurrentPerson));
     uint32_t end = GetMaxTimer(plSys);

@@ -1,5 +1,6 @@
 #include "planning/sync.h"
 
+#include "base/error.h"
 #include "data/dataappl.h"
 #include "landscap/hardware.h"
 #include "landscap/init.h"
@@ -21,6 +22,7 @@ constexpr uint8_t BIT_OPEN = 1, BIT_UNLOCKED = 2, BIT_LISTABLE = 4, BIT_IN_WORK 
 struct Person {
     uint32_t index, id;
     const char *name;
+    Living *living; // found once: every unit reads and puts his position
     bool guard;
     uint32_t length; // of his plan; the plans do not change while they are stepped
     uint16_t x, y;
@@ -356,8 +358,8 @@ void animateAction(const Call &c, Person &p, PlanAction *a) {
 }
 
 void stepPerson(Call &c, Person &p, uint32_t target, uint32_t now) {
-    p.x = livGetXPos(p.name);
-    p.y = livGetYPos(p.name);
+    p.x = p.living->X;
+    p.y = p.living->Y;
     SetActivHandler(plSys, p.id);
     PlanHandler *h = plSys->ActivHandler;
     if (!h || h->Timer == target) return;
@@ -391,7 +393,8 @@ void stepPerson(Call &c, Person &p, uint32_t target, uint32_t now) {
     if (c.mode & PLAN_SYNC_POSE) {
         uint8_t *state = p.guard ? guardState(p.index) : nullptr;
         if (!state || *state == PLAN_GUARD_ON_DUTY) livAnimate(p.name, planPose(p, h), 0, 0);
-        livSetPos(p.name, p.x, p.y);
+        p.living->X = p.x;
+        p.living->Y = p.y;
     }
 }
 
@@ -407,6 +410,8 @@ void plSync(uint8_t mode, uint32_t target, uint32_t count, uint8_t forward) {
         p.index = i;
         p.id = plPersonId(i);
         p.name = Planing_Name[i];
+        p.living = livFind(p.name);
+        if (!p.living) ErrorMsg(ErrInternal, ModuleLiv, 1); // as the livings report a missing one
         p.guard = plIsGuard(i);
         SetActivHandler(plSys, p.id);
         p.length = GetMaxTimer(plSys);
