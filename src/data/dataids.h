@@ -154,6 +154,9 @@ enum TroubleKey : uint32_t {
 // ---------------------------------------------------------------------------
 // Item kinds the landscape treats one by one
 
+constexpr ObjectNumber ITEM_ALARM_PANEL = 9210; // the three alarm systems: a use switches them
+constexpr ObjectNumber ITEM_ALARM_SYSTEM = 9211;
+constexpr ObjectNumber ITEM_COUNTDOWN_ALARM = 9212;
 constexpr ObjectNumber ITEM_POWER_SWITCH = 9213; // a power supply; its spots switch with it
 constexpr ObjectNumber ITEM_PICTURE = 9206;      // taken whole, leaves a lighter patch
 constexpr ObjectNumber ITEM_STATUE = 9233;       // taken whole, leaves its empty pedestal

@@ -7,10 +7,19 @@
 
 #include "base/disk.h"
 #include "base/atomic.h"
+#include "base/base.h"
 #include "base/error.h"
 #include "base/memory.h"
 #include "base/text.h"
 #include "data/dataappl.h"
+#include "gameplay/gp_bubble.h"
+#include "gfx/input.h"
+#include "landscap/init.h"
+#include "planning/guards.h"
+#include "planning/prepare.h"
+#include "planning/status.h"
+#include "planning/support.h"
+#include "planning/sync.h"
 
 namespace {
 
@@ -207,4 +216,179 @@ void plWritePlan(PlanFile *file, PlanSystem *sys, List *persons, uint32_t burgla
     plSaveTools(file);
     for (uint32_t i = 0; i < burglars; i++)
         if (ObjectListNode *person = nthPerson(persons, i)) SaveHandler(file, sys, person->nr);
+}
+
+// ---------------------------------------------------------------------------
+// The planner's plan files
+
+namespace {
+
+// A list of what is missing, which the player is to read: Escape would
+// only skip it.
+void showMissing(List *list) {
+    if (!list) return;
+    uint8_t escape = IHandler.escapeOn;
+    inpTurnESC(0);
+    try {
+        Bubble(list, 255, nullptr, 0);
+    } catch (...) {
+        inpTurnESC(escape);
+        throw;
+    }
+    inpTurnESC(escape);
+}
+
+uint32_t stemFor(uint32_t building, char *stem) {
+    if (ls && plGetStem(lsGetActivAreaID(), stem)) return 1;
+    return plGetBuildingStem(building, stem);
+}
+
+// Everybody back to the start of the plan, before a plan is replaced.
+void rewind() {
+    SetActivHandler(plSys, plPersonId(CurrentPerson));
+    uint32_t now = CurrentTimer(plSys);
+    plSync(PLAN_SYNC_POSE, 0, now, 0);
+}
+
+// Everybody on to the end of the current person's plan, where the planner
+// goes on planning after a load.
+void windToEnd() {
+    SetActivHandler(plSys, plPersonId(CurrentPerson));
+    uint32_t end = GetMaxTimer(plSys);
+    plSync(PLAN_SYNC_POSE, end, end, 1);
+}
+
+uint32_t loadGuards(PlanSlotFile &f) {
+    if (!plCheckPlanFile(f.File, PLAN_FILE_GUARDS)) return 0;
+    rewind();
+    for (uint32_t i = BurglarsNr; i < PersonsNr; i++)
+        ClearHandler(plSys, plPersonId(i));
+    if (!grdDo(f.File, plSys, PersonsList, BurglarsNr, PersonsNr, GRD_LOAD)) return 0;
+    windToEnd();
+    return 1;
+}
+
+uint32_t loadPlan(PlanSlotFile &f) {
+    // What can refuse the plan is looked at before anything is undone.
+    if (!plCheckPlanFile(f.File, PLAN_FILE_PLAN)) return 0;
+    List *persons = LoadSystem(f.File, plSys);
+    ListGuard personsGuard(persons);
+    List *tools = f.File->Damaged ? nullptr : plLoadTools(f.File);
+    ListGuard toolsGuard(tools);
+    if (persons || tools || f.File->Damaged) {
+        showMissing(persons);
+        showMissing(tools);
+        return 0;
+    }
+    rewind();
+    plPrepareSys(CurrentPerson, 0, PLAN_PREP_CLEAR);
+    List *missingPersons, *missingTools;
+    uint32_t ok =
+        plReadPlan(f.File, plSys, PersonsList, BurglarsNr, &missingPersons, &missingTools);
+    RemoveList(missingPersons);
+    RemoveList(missingTools);
+    windToEnd();
+    return ok;
+}
+
+} // namespace
+
+uint32_t plOpen(uint32_t building, uint32_t mode, PlanSlotFile *out) {
+    memset(out, 0, sizeof(*out));
+    bool saving = mode == PLAN_MODE_SAVE;
+    if ((GamePlayMode & PlayModeGuardEdit) && mode != PLAN_MODE_PLAY) {
+        uint32_t area = ls ? lsGetActivAreaID() : 0;
+        if (!grdInit(&out->File, saving ? "wb" : "rb", building, area)) return PLAN_CANCELLED;
+        plGetStem(area, out->Stem);
+        return PLAN_OPENED;
+    }
+    if (!stemFor(building, out->Stem)) {
+        DebugMsg(1, ModulePlan, "building %u has no stem for its plans", building);
+        return PLAN_UNUSABLE;
+    }
+    if (!plReadSlotMask(out->Stem, &out->Mask)) {
+        plMessage(PLAN_DAMAGED_KEY, PLAN_MSG_BACKGROUND | PLAN_MSG_WAIT);
+        return PLAN_UNUSABLE;
+    }
+    if (!saving && out->Mask == 0) return PLAN_NO_PLAN;
+
+    char key[32];
+    snprintf(key, sizeof(key), "MODE_%u", mode);
+    plMessage(key, PLAN_MSG_BACKGROUND);
+    List *slots = plSlotList(building, mode, out->Mask);
+    ListGuard guard(slots);
+    uint32_t choice = Bubble(slots, 0, nullptr, 0);
+    if (!ChoiceOk(choice, GP_CANCELLED, slots)) return PLAN_CANCELLED;
+    out->Slot = static_cast<ObjectListNode *>(GetNthNode(slots, choice))->nr;
+    out->File = plOpenSlot(out->Stem, out->Slot, mode);
+    return PLAN_OPENED;
+}
+
+bool plCloseFile(PlanSlotFile *file) {
+    if (!file || !file->File) return false;
+    PlanFile *f = file->File;
+    file->File = nullptr;
+    if (!file->Slot) return plFileClose(f);
+    return plCloseSlot(f, file->Stem, file->Slot, file->Mask);
+}
+
+uint32_t plLoad(uint32_t building) {
+    PlanSlotFile f;
+    uint32_t opened;
+    // The last job is played from a plan: the choice is not left without one.
+    do {
+        opened = plOpen(building, PLAN_MODE_LOAD, &f);
+    } while (opened == PLAN_CANCELLED && building == DB_LAST_BUILDING &&
+             !(GamePlayMode & PlayModeGuardEdit));
+    if (opened == PLAN_NO_PLAN) plMessage("NO_PLAN", PLAN_MSG_BACKGROUND | PLAN_MSG_WAIT);
+    if (opened != PLAN_OPENED) return 0;
+
+    struct Closer {
+        PlanSlotFile *f;
+        ~Closer() { plCloseFile(f); }
+    } closer{&f};
+    bool guards = f.Slot == 0;
+    uint32_t ok = guards ? loadGuards(f) : loadPlan(f);
+    if (ok) {
+        PlanChanged = 0;
+        return 1;
+    }
+    if (f.File->Damaged) plMessage(PLAN_DAMAGED_KEY, PLAN_MSG_BACKGROUND | PLAN_MSG_WAIT);
+    return 0;
+}
+
+uint32_t plSave(uint32_t building) {
+    PlanSlotFile f;
+    if (plOpen(building, PLAN_MODE_SAVE, &f) != PLAN_OPENED) return 0;
+    if (f.Slot == 0)
+        grdDo(f.File, plSys, PersonsList, BurglarsNr, PersonsNr, GRD_SAVE);
+    else
+        plWritePlan(f.File, plSys, PersonsList, BurglarsNr);
+    if (!plCloseFile(&f)) {
+        plMessage("PLAN_NOT_SAVED", PLAN_MSG_BACKGROUND | PLAN_MSG_WAIT);
+        return 0;
+    }
+    PlanChanged = 0;
+    return 1;
+}
+
+void plSaveChanged(uint32_t building) {
+    if (!PlanChanged) return;
+    List *question = txtGoKey(TXT_PLANNER, "PLAN_CHANGED");
+    uint32_t answer;
+    {
+        ListGuard guard(question);
+        uint8_t escape = IHandler.escapeOn;
+        inpTurnESC(0);
+        try {
+            answer = Bubble(question, 0, nullptr, 0);
+        } catch (...) {
+            inpTurnESC(escape);
+            throw;
+        }
+        inpTurnESC(escape);
+    }
+    if (answer != 0) return;
+    if (!plAllInCar(building)) plSay("PLAN_NOT_FINISHED", 0);
+    plSave(building);
 }

@@ -51,3 +51,39 @@ uint32_t plReadPlan(PlanFile *file, PlanSystem *sys, List *persons, uint32_t bur
 // The plan of sys: every handler, the player's tools, and the action lists
 // of persons 0..burglars-1.
 void plWritePlan(PlanFile *file, PlanSystem *sys, List *persons, uint32_t burglars);
+
+// The planner's plan files, chosen by the player. A guard file in the
+// guard-edit play mode, else a slot of the building.
+struct PlanSlotFile {
+    PlanFile *File;
+    char Stem[PLAN_STEM_MAX];
+    uint32_t Slot; // 1..4; 0 for the guard file
+    uint32_t Mask; // the slot mask when the slot was chosen
+};
+enum : uint32_t {
+    PLAN_MODE_LOAD = 0,
+    PLAN_MODE_SAVE = 1,
+    PLAN_MODE_PLAY = 2, // the choice of a plan to play: loads like PLAN_MODE_LOAD
+};
+enum : uint32_t {
+    PLAN_OPENED = 0,
+    PLAN_CANCELLED = 1,
+    PLAN_NO_PLAN = 2,  // loading, and no slot is used
+    PLAN_UNUSABLE = 3, // no stem, or a damaged slot mask (the player was told)
+};
+uint32_t plOpen(uint32_t building, uint32_t mode, PlanSlotFile *out);
+// Closes what plOpen opened; a written file is committed (with the slot's
+// bit in the mask). false when that failed: the earlier files stand.
+bool plCloseFile(PlanSlotFile *file);
+
+// Lets the player choose a plan and loads it for the burglars (the guards'
+// routes in the guard-edit play mode): the plan is rewound to its start,
+// replaced, and wound on to the current person's end. 1 when it was loaded.
+// A plan that cannot be loaded (damaged, made with people or tools the
+// player no longer has) leaves the plan as it was, and the player is told.
+uint32_t plLoad(uint32_t building);
+// Lets the player choose a slot and writes the plan (the guards' routes in
+// the guard-edit play mode): 1 when it was written.
+uint32_t plSave(uint32_t building);
+// When the plan changed since it was saved, offers to save it.
+void plSaveChanged(uint32_t building);

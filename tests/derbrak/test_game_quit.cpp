@@ -29,6 +29,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The files of a data root's datadisk: the world's slot lists and plan
+// slot masks, and whatever the game saved.
+std::vector<std::string> datadiskFiles(const std::string &root) {
+    std::vector<std::string> files;
+    for (const auto &entry : fs::directory_iterator(root + "/datadisk"))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 enum class Wait { Other, StartMenu, PlaceMenu, Requester, Slots, Waiting, Bubble };
 
 // What the game waits in, told by the switches each wait sets.
@@ -167,11 +177,7 @@ TEST_P(GameQuit, EndsInOrderWithNothingSaved) {
         << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
     // Nothing saved: the slot list as it was, no slot files.
     EXPECT_EQ(readFile(world + "/datadisk/games.lst"), games);
-    std::vector<std::string> files;
-    for (const auto &entry : fs::directory_iterator(world + "/datadisk"))
-        files.push_back(entry.path().filename().string());
-    std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{"games.lst", "origin.lst"}));
+    EXPECT_EQ(datadiskFiles(world), datadiskFiles(DERBRAK_WORLD_DIR));
 }
 
 INSTANTIATE_TEST_SUITE_P(FromEveryWait, GameQuit, testing::ValuesIn(quitCases),
@@ -291,11 +297,7 @@ TEST_P(DerbrakSigterm, EndsInOrder) {
         EXPECT_NE(text.find("Base\t: Detected Language: 'e'\n"), std::string::npos) << text;
     }
     EXPECT_NE(text.find("Base\t: all mem returned to pool\n"), std::string::npos) << text;
-    std::vector<std::string> files;
-    for (const auto &entry : fs::directory_iterator(world + "/datadisk"))
-        files.push_back(entry.path().filename().string());
-    std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{"games.lst", "origin.lst"}));
+    EXPECT_EQ(datadiskFiles(world), datadiskFiles(DERBRAK_WORLD_DIR));
 }
 
 INSTANTIATE_TEST_SUITE_P(Derbrak, DerbrakSigterm, testing::ValuesIn(signalCases),

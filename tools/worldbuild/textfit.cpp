@@ -149,6 +149,15 @@ const TextRule textRules[] = {
     {"present", nullptr, How::NotALine}, // labels of the presentations, in columns of their own
     {"dialogue", nullptr, How::Bubble},
     {"planner", nullptr, How::Bubble},
+    // The planner's messages on the status line (shown without their first character).
+    {"planner", "MODE_0", How::Status},
+    {"planner", "MODE_1", How::Status},
+    {"planner", "MODE_2", How::Status},
+    {"planner", "NO_PLAN", How::Status},
+    {"planner", "PLAN_DAMAGED", How::Status},
+    {"planner", "PLAN_NOT_SAVED", How::Status},
+    {"planner", "PLAN_TEAM_TOO_BIG", How::Status},
+    {"planner", "PERSON_NOTES", How::Status},
     {"tools", nullptr, How::Bubble},
     {"persons", nullptr, How::Bubble},
     {"ability", nullptr, How::Bubble},
