@@ -220,7 +220,8 @@ uint32_t StdHandle(uint32_t bit) {
 }
 
 uint32_t hxBurglary(uint32_t building) {
-    int32_t r = building == DB_BUILDING_KARATE
+    int32_t r = !gpHandlers.plPlayer ? PLAYER_NOT_PLAYED
+                : building == DB_BUILDING_KARATE
                     ? gpHandlers.plPlayer(building, KARATE_EVENT_SECOND, gpHandlers.hxKarateOpa)
                     : gpHandlers.plPlayer(building, 0, nullptr);
     SetMenuTimeOutFunc(nullptr);

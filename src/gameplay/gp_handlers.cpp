@@ -3,7 +3,6 @@
 static GpHandlers gpStandIns() {
     GpHandlers h{};
     gpStandInStory(h);
-    gpStandInPlanning(h);
     return h;
 }
 

@@ -106,9 +106,12 @@ struct GpHandlers {
     // No stand-in: plRegister fills it; NULL while the burglary layer is
     // not linked (a game loads without a job to forget).
     void (*hxResetOrganisation)();
-    // The player of a planned job: one of the PLAYER_ results.
+    // The player of a planned job: one of the PLAYER_ results. No stand-in:
+    // plRegister fills it; NULL while the burglary layer is not linked (a
+    // started job is then not played).
     int32_t (*plPlayer)(uint32_t building, uint32_t second, PlayerActionFunc fn);
-    // The scripted event of the last job.
+    // The scripted event of the job at DB_BUILDING_KARATE. No stand-in:
+    // scRegister fills it; NULL plays that job without its event.
     int32_t (*hxKarateOpa)(uint32_t second, uint32_t building);
     // The plan system, created once at start-up and closed at shutdown;
     // no stand-in: plRegister fills them before start-up needs them.
@@ -127,7 +130,6 @@ void gpResetHandlers();
 
 // The stand-ins of each layer, filled in by gpResetHandlers; a layer's file
 // goes once the layer is written.
-void gpStandInPlanning(GpHandlers &h);
 void gpStandInStory(GpHandlers &h);
 
 // What a story handler that is not written yet does in its Done step: a

@@ -15,6 +15,7 @@
 #include "landscap/living.h"
 #include "planning/guards.h"
 #include "planning/organisation.h"
+#include "planning/player.h"
 #include "planning/plans.h"
 #include "planning/status.h"
 #include "planning/support.h"
@@ -39,6 +40,7 @@ uint8_t Planing_Loot[PLAN_BAGS];
 uint32_t Planing_Weight[PLAN_MAX_BURGLARS];
 uint32_t Planing_Volume[PLAN_MAX_BURGLARS];
 uint8_t PlanChanged;
+uint32_t AnimCounter;
 
 namespace {
 
@@ -284,4 +286,5 @@ void plRegister() {
     gpHandlers.plDone = plDone;
     gpHandlers.hxResetOrganisation = hxResetOrganisation;
     gpHandlers.hxOrganisation = hxOrganisation;
+    gpHandlers.plPlayer = plPlayer;
 }

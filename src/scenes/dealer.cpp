@@ -16,6 +16,7 @@
 #include "gameplay/gp_dialog.h"
 #include "gameplay/gp_handlers.h"
 #include "gameplay/gp_present.h"
+#include "planning/plhooks.h"
 #include "gfx/anim.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
@@ -362,4 +363,5 @@ void hxSellLootKind(uint32_t fence, uint32_t kind, uint32_t rate) {
 void scRegisterDealer() {
     gpHandlers.DoneDealer = DoneDealer;
     prHooks.MakeLootList = hxMakeLootList;
+    plHooks.hxMakeLootList = hxMakeLootList;
 }

@@ -24,6 +24,7 @@ namespace {
 // Read by the audio thread on every sample.
 std::atomic<uint8_t> sndFXPlayingFlag;
 char currSoundName[SND_NAME_MAX];
+SndListener listener;
 
 constexpr char VOC_SIGNATURE[] = "Creative Voice File\x1A";
 constexpr uint32_t VOC_SIGNATURE_SIZE = 20;
@@ -202,7 +203,12 @@ uint32_t sndConvertVOC(const uint8_t *file, uint32_t length, const char *what, i
     return count;
 }
 
+void sndSetListener(SndListener l) {
+    listener = l;
+}
+
 void sndPrepareFX(const char *name) {
+    if (listener) listener(SND_HEARD_FX, name);
     sndDoneFX();
     if (!FXBase.audioAvailable) return;
     char path[DSK_PATH_MAX];
@@ -246,6 +252,7 @@ void sndDone() {
 void sndPlaySound(const char *name, uint32_t) {
     if (strcmp(name, currSoundName) == 0) return;
     snprintf(currSoundName, sizeof(currSoundName), "%s", name);
+    if (listener) listener(SND_HEARD_TUNE, name);
     if (!FXBase.audioAvailable || !hscIsReady()) return;
     char path[DSK_PATH_MAX];
     dskBuildPathName(0, "sounds", name, path);

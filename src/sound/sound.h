@@ -55,3 +55,8 @@ uint32_t sndConvertVOC(const uint8_t *file, uint32_t length, const char *what, i
                        uint32_t max);
 // Whether the game side thinks an effect is playing (tests).
 bool sndFXPlaying();
+// Told of every effect prepared and every tune started, with or without a
+// device (tests listen to a game that runs silent); NULL: nobody listens.
+enum SndHeard : uint8_t { SND_HEARD_FX, SND_HEARD_TUNE };
+typedef void (*SndListener)(SndHeard what, const char *name);
+void sndSetListener(SndListener listener);

@@ -532,6 +532,7 @@ TEST_F(OrgTest, AQuitFromInsideTheTeamMenuGivesEverythingBack) {
 
 TEST_F(OrgTest, ThePlaceMenusPlanEntryOpensIt) {
     plRegister();
+    plInit();
     enter(0x11C0000); // the hotel lobby
     film->Minute = 600;
     orgMenu(CANCEL);
@@ -540,7 +541,7 @@ TEST_F(OrgTest, ThePlaceMenusPlanEntryOpensIt) {
     EXPECT_EQ(CurrentBackground, GP_PICT_MENU_BAR);
 
     // A job that may start leaves for it after the days of getting ready
-    // (and, with no player yet, comes back unplayed).
+    // (and, with no plan saved for it, comes back unplayed).
     choose(NIKO);
     orgAt = BUILDING;
     orgMenu(START);
@@ -549,6 +550,7 @@ TEST_F(OrgTest, ThePlaceMenusPlanEntryOpensIt) {
     EXPECT_EQ(uint64_t(film->Day) * 1440 + film->Minute - before, 27153u);
     EXPECT_EQ(Organisation.BuildingID, BRANDT);
     checkBubbles();
+    plDone();
 }
 
 TEST_F(OrgTest, ANewGamesNikoCanDoAJobAlone) {

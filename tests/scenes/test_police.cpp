@@ -5,6 +5,7 @@
 
 #include "planning/plhooks.h"
 #include "planning/prepare.h"
+#include "scenes/dealer.h"
 #include "scenes/escape.h"
 #include "scenes/police.h"
 #include "scenes/scenes.h"
@@ -398,11 +399,10 @@ TEST_F(PoliceTest, WhereTheStoryGoesAfterTheSearch) {
 }
 
 TEST_F(PoliceTest, TheLayersRegisterTheirCalls) {
-    List *(*lootStandIn)(uint32_t, uint32_t) = plHooks.hxMakeLootList;
     scRegister();
     EXPECT_EQ(plHooks.hxEscapeFromBuilding, &hxEscapeFromBuilding);
     EXPECT_EQ(plHooks.hxEscapeByCar, &hxEscapeByCar);
-    EXPECT_EQ(plHooks.hxMakeLootList, lootStandIn);
+    EXPECT_EQ(plHooks.hxMakeLootList, &hxMakeLootList);
     EXPECT_EQ(gpHandlers.hxInitFahndung, &hxInitFahndung);
     EXPECT_EQ(gpHandlers.hxDoneFahndung, &hxDoneFahndung);
 

@@ -158,6 +158,11 @@ const TextRule textRules[] = {
     {"planner", "PLAN_NOT_SAVED", How::Status},
     {"planner", "PLAN_TEAM_TOO_BIG", How::Status},
     {"planner", "PERSON_NOTES", How::Status},
+    // The player's menu and its messages on the status line.
+    {"planner", "PLAYER_MENU", How::Menu},
+    {"planner", "CHANGE_PERSON_2", How::Status},
+    {"planner", "PLAYER_RADIO_ALL", How::Status},
+    {"planner", "RADIO_1", How::Status},
     {"tools", nullptr, How::Bubble},
     {"persons", nullptr, How::Bubble},
     {"ability", nullptr, How::Bubble},
