@@ -21,7 +21,12 @@ void gpStandInDone() {
     } else {
         int32_t location =
             film->CurrentLocation >= 0 ? film->CurrentLocation : film->PreviousLocation;
-        SceneArgs.NextSceneId = location >= 0 ? GetLocScene(location)->Id : SCENE_HOTEL_ROOM_ID;
+        Scene *next = location >= 0 ? GetLocScene(location) : nullptr;
+        // An event that is its place's own scene (prison) would come back to
+        // itself for ever: back where the player came from.
+        if (next == scene && film->PreviousLocation >= 0 && film->PreviousLocation != location)
+            next = GetLocScene(film->PreviousLocation);
+        SceneArgs.NextSceneId = next && next != scene ? next->Id : SCENE_HOTEL_ROOM_ID;
     }
     DebugMsg(2, ModuleGP, "Scene 0x%x: its event is not written yet, going on to 0x%x", scene->Id,
              SceneArgs.NextSceneId);

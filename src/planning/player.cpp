@@ -1,5 +1,6 @@
 #include "planning/player.h"
 
+#include <bit>
 #include <cstring>
 
 #include "base/base.h"
@@ -149,6 +150,8 @@ void runMenu(List *menu) {
         ShowMenuBackground();
         plDisplayTimer(plPlayState.Seconds, 1);
         plDisplayInfo();
+        // The highlight starts on an entry that can be chosen.
+        if (!(mask >> last & 1)) last = uint32_t(std::countr_zero(mask));
         uint32_t choice = playerMenu(menu, mask, last);
         // A time-out after the play ended or a cancel chooses nothing.
         if (choice >= MENU_ENTRIES) continue;

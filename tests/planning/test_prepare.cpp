@@ -61,7 +61,8 @@ TEST_F(PrepareTest, TheTeamComesFirstThenTheGuardsEachByNumber) {
                                                    {1, 70, 1, 0},
                                                    {2, 4, 0, 0},
                                                    {1, 36, 8, 0},
-                                                   {2, 8, 0, 0}}));
+                                                   {2, 8, 0, 0},
+                                                   {10, 3, 320070, 0}}));
     EXPECT_EQ(handler(4)->Actions->head.succ->succ != nullptr, true);
     EXPECT_TRUE(route(handler(0)).empty());
     EXPECT_EQ(plSys->ActivHandler, handler(0));
@@ -74,7 +75,7 @@ TEST_F(PrepareTest, TheTeamComesFirstThenTheGuardsEachByNumber) {
     EXPECT_EQ(plSys->ActivHandler, handler(1));
     plPrepareSys(1, 0, PLAN_PREP_CLEAR | PLAN_PREP_ACTIVATE);
     EXPECT_TRUE(route(handler(1)).empty());
-    EXPECT_EQ(route(handler(3)).size(), 7u);
+    EXPECT_EQ(route(handler(3)).size(), 8u);
     CurrentPerson = 0;
 }
 
