@@ -118,8 +118,7 @@ void fuzzCopyWorld(const char *relative) {
     if (ec) fuzzFail("cannot copy %s: %s", from.c_str(), ec.message().c_str());
 }
 
-std::string fuzzWrite(const char *relative, const uint8_t *data, size_t size) {
-    fs::path to = fs::path(fuzzRoot()) / relative;
+static void writeBytes(const fs::path &to, const void *data, size_t size) {
     FILE *f = fopen(to.c_str(), "wb");
     if (!f) {
         std::error_code ec;
@@ -128,7 +127,16 @@ std::string fuzzWrite(const char *relative, const uint8_t *data, size_t size) {
     }
     if (!f || (size && fwrite(data, 1, size, f) != size) || fclose(f) != 0)
         fuzzFail("cannot write %s", to.c_str());
+}
+
+std::string fuzzWrite(const char *relative, const uint8_t *data, size_t size) {
+    fs::path to = fs::path(fuzzRoot()) / relative;
+    writeBytes(to, data, size);
     return to.string();
+}
+
+void fuzzWriteFile(const std::string &path, const std::string &bytes) {
+    writeBytes(path, bytes.data(), bytes.size());
 }
 
 std::string fuzzReadFile(const std::string &path) {
