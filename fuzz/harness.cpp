@@ -227,14 +227,19 @@ void fuzzRunOne(const uint8_t *data, size_t size) {
 #ifdef DERBRAK_LIBFUZZER
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     fuzzStart();
-    // scripts/fuzz has the seeds copied into the corpus before it fuzzes
-    // (libFuzzer itself passes over flags that start with "--").
+    // scripts/fuzz has the seeds and the inputs that once failed copied into
+    // the corpus before it fuzzes, so that every run starts by replaying them
+    // under this compiler's sanitizers too (libFuzzer itself passes over
+    // flags that start with "--").
     for (int i = 1; i < *argc; i++) {
         const char *arg = (*argv)[i];
         if (strncmp(arg, "--seeds-to=", 11) != 0) continue;
         std::error_code ec;
         fs::create_directories(arg + 11, ec);
-        for (const std::string &f : fuzzSeedFiles()) {
+        std::vector<std::string> inputs = fuzzSeedFiles();
+        for (const fs::directory_entry &e : fs::directory_iterator(fuzzRegressionDir(), ec))
+            if (e.is_regular_file()) inputs.push_back(e.path().string());
+        for (const std::string &f : inputs) {
             std::string to = std::string(arg + 11) + "/seed-" + fs::path(f).filename().string();
             fs::copy_file(f, to, fs::copy_options::overwrite_existing, ec);
             if (ec) fuzzFail("cannot copy %s to %s", f.c_str(), to.c_str());
