@@ -24,7 +24,7 @@ static void run(const uint8_t *data, size_t size) {
         livSetPos(NODE_NAME(n), uint16_t(30 * k), uint16_t(12 * k));
         livAnimate(NODE_NAME(n), uint8_t(k % 4), l->StepX, l->StepY);
     }
-    for (int f = 0; f < 10; f++)
+    for (int f = 0; f < 4; f++)
         livDoAnims(1, 1);
 }
 
