@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <string>
 
 #include "base/base.h"
+#include "base/memory.h"
 #include "base/random.h"
 #include "base/text.h"
 #include "data/dataappl_rules.h"
@@ -40,7 +40,7 @@ PlayerRecord *playerRecord() {
     return dbGet<PlayerRecord>(getKey(Key_Player));
 }
 
-std::string nameOf(uint32_t nr) {
+HXString nameOf(uint32_t nr) {
     char name[LIST_LINE_MAX];
     return dbGetObjectName(nr, name) ? name : "";
 }
