@@ -23,6 +23,7 @@
 #include "platform/test/platform_test.h"
 #include "platform/test/platform_test_video.h"
 #include "testutil.h"
+#include "game_start.h"
 
 namespace {
 
@@ -184,10 +185,10 @@ TEST(GameEndToEnd, NewGameWalkWaitSaveLoadQuit) {
     testVideoReset();
     testPlatResetClock();
     hxResetDone();
-    hxBeforeMainLoop = started;
+    testOnGameStarted(started);
     testEvPushKey(PlatKeySpace); // skips the intro
     int status = runGame({"-d2", "-ts"});
-    hxBeforeMainLoop = nullptr;
+    testOnGameStarted(nullptr);
     inpSetAnimator(nullptr);
     ASSERT_EQ(chdir(cwd), 0);
 
@@ -246,10 +247,10 @@ TEST(GameEndToEnd, NewGameWithTheStoryOpeningReachesAPlaceMenu) {
     testVideoReset();
     testPlatResetClock();
     hxResetDone();
-    hxBeforeMainLoop = started;
+    testOnGameStarted(started);
     testEvPushKey(PlatKeySpace);
     int status = runGame({"-d2"});
-    hxBeforeMainLoop = nullptr;
+    testOnGameStarted(nullptr);
     inpSetAnimator(nullptr);
     ASSERT_EQ(chdir(cwd), 0);
 

@@ -27,6 +27,7 @@
 #include "platform/test/platform_test.h"
 #include "platform/test/platform_test_video.h"
 #include "testutil.h"
+#include "game_start.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ End runGame(const std::string &dir, const std::vector<Step> &script, uint32_t st
         testVideoReset();
         testPlatResetClock();
         hxResetDone();
-        hxBeforeMainLoop = started;
+        testOnGameStarted(started);
         testEvPushKey(PlatKeySpace); // skips the intro
         static char name[] = "derbrak", quiet[] = "-d0";
         char *argv[] = {name, quiet, nullptr};

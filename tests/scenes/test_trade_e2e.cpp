@@ -26,6 +26,7 @@
 #include "platform/test/platform_test.h"
 #include "platform/test/platform_test_video.h"
 #include "testutil.h"
+#include "game_start.h"
 
 namespace {
 
@@ -157,10 +158,10 @@ struct Game {
         testVideoReset();
         testPlatResetClock();
         hxResetDone();
-        hxBeforeMainLoop = started;
+        testOnGameStarted(started);
         testEvPushKey(PlatKeySpace); // skips the intro
         status = runGame({"-d2"});
-        hxBeforeMainLoop = nullptr;
+        testOnGameStarted(nullptr);
         inpSetAnimator(nullptr);
         ASSERT_EQ(chdir(cwd), 0);
         log = readFile(dir / "debug.txt");
