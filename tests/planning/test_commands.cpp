@@ -176,6 +176,48 @@ TEST_F(CommandTest, AToolNeedsItsSkillItsCompanionToolAndToWorkOnTheKind) {
     }
 }
 
+TEST_F(CommandTest, AStairTakesTheBurglarAndTheViewUpstairsAndEscapeBringsThemBack) {
+    constexpr uint32_t STAIRS_UP = 320061;
+    prepare(MUSEUM, {P_NIKO});
+    livSetPos(name(0), 340, 70);
+    face(0, LIV_UP);
+    script = {PlatKeyReturn}; // the stairs
+    play([] { plActionUse(); });
+    EXPECT_EQ(actionsOf(handler(0)), (std::vector<Act>{{ACTION_USE, 24, STAIRS_UP, HALL}}));
+    EXPECT_EQ(livWhereIs(name(0)), GALLERY);
+    EXPECT_EQ(lsGetActivAreaID(), GALLERY);
+    EXPECT_STREQ(ls->ActivLiving, "Person_1");
+
+    script = {PlatKeyEscape, PlatKeyReturn};
+    play([] { plActionGo(); });
+    EXPECT_TRUE(actionsOf(handler(0)).empty());
+    EXPECT_EQ(livWhereIs(name(0)), HALL);
+    EXPECT_EQ(lsGetActivAreaID(), HALL);
+}
+
+TEST_F(CommandTest, OnlyAFighterOverpowersAGuard) {
+    prepare(SHOP, {P_NIKO, P_HARRY});
+    // In front of the watchman at his start, in the sales floor with him.
+    for (uint32_t p : {0u, 1u}) {
+        livSetPos(name(p), 105, 133);
+        face(p, LIV_RIGHT);
+    }
+    script = {PlatKeyReturn, PlatKeyReturn}; // the watchman; Niko cannot fight
+    play([] { plActionUse(); });
+    EXPECT_GE(messageAt("WRONG_ABILITY"), 0);
+    EXPECT_TRUE(actionsOf(handler(0)).empty());
+
+    plPrepareSys(1, 0, PLAN_PREP_ACTIVATE);
+    script = {PlatKeyReturn, PlatKeyReturn}; // the watchman; bare hands
+    play([] { plActionUse(); });
+    uint32_t seconds = hxGuyUsesTool(P_HARRY, dbGet<BuildingRecord>(SHOP), BARE_HANDS, ITEM_GUARD);
+    EXPECT_GT(seconds, 0u); // the world knows how long a fight takes
+    EXPECT_EQ(actionsOf(handler(1)),
+              (std::vector<Act>{{ACTION_USE, uint16_t(3 * seconds), WATCHMAN, BARE_HANDS}}));
+    EXPECT_EQ(Planing_Guard[0], PLAN_GUARD_OVERPOWERED);
+    CurrentPerson = 0;
+}
+
 TEST_F(CommandTest, TheToolTimeWarnsOfNoiseWhereAMicrophoneListens) {
     prepare(SHOP, {P_NIKO});
     SetP(dbGetObject(9201), REL_TOOL_WORKS, dbGetObject(SAW), 50); // no noise given

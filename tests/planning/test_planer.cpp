@@ -180,6 +180,35 @@ TEST_F(PlanerTest, TheLookWindsThePlanAndDoesNothingPastEitherEnd) {
     EXPECT_GE(messageAt("LOOK_START"), 0);
 }
 
+TEST_F(PlanerTest, TheNotebookPresentsTheTeamInThoughts) {
+    mainTo(NOTEBOOK);
+    size_t book = script.size();
+    script.push_back(PlatKeyDown); // the team
+    script.push_back(PlatKeyReturn);
+    size_t team = script.size();
+    script.push_back(PlatKeyReturn); // Niko
+    size_t presented = script.size();
+    script.push_back(PlatKeyReturn);
+    script.push_back(PlatKeyDown); // the page turned
+    script.push_back(PlatKeyReturn);
+    repeat(PlatKeyDown, 3); // the notebook closed
+    script.push_back(PlatKeyReturn);
+    mainTo(LEAVE);
+    run();
+    ASSERT_GT(shots.size(), presented);
+    for (uint32_t n = 0; n < 5; n++)
+        EXPECT_EQ(bubbleLine(shots[book], lines("MENU_6")[n]), int(n));
+    EXPECT_EQ(bubbleLine(shots[team], "*Niko"), 0);
+    EXPECT_EQ(bubbleLine(shots[team], line("EXPAND_NOTEBOOK")), 1);
+    EXPECT_TRUE(showsAt(shots[presented], "Name", 88, 4, 254, bubbleFont));
+    // Both lists stand in a thought bubble: round at the top, where the
+    // speech bubble has its corner.
+    for (size_t at : {book, team}) {
+        EXPECT_EQ(shots[at][1 * SCREEN_WIDTH + 212], 254) << at;
+        EXPECT_NE(shots[at][1 * SCREEN_WIDTH + 109], 254) << at;
+    }
+}
+
 TEST_F(PlanerTest, AQuitFromAWalkGivesTheBuildingAndEveryListBack) {
     mainTo(PLAN);
     script.push_back(PlatKeyReturn); // walk
