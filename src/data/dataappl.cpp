@@ -129,7 +129,7 @@ const FieldDesc buildingFields[] = {
     FX(BuildingRecord, DiskId, 1, 1),
 };
 const FieldDesc guardFields[] = {
-    F(GuardRecord, Unused0, 2, 2),
+    F(GuardRecord, PictID, 2, 2),
     F(GuardRecord, Position, 1, 1),
 };
 const FieldDesc lsAreaFields[] = {

@@ -192,7 +192,7 @@ struct BuildingRecord {
 };
 
 struct GuardRecord {
-    uint16_t Unused0;
+    uint16_t PictID;  // the guard's portrait
     uint8_t Position; // among the persons of a plan
 };
 

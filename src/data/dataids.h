@@ -91,7 +91,11 @@ constexpr ObjectNumber DB_TOOL_DARK = 9508;       // owning it weakens what the 
 // The player's bare hands (DB_FIRST_TOOL) and this keepsake of the story are
 // his for good: the tool seller never buys them.
 constexpr ObjectNumber DB_TOOL_KEEPSAKE = 9525;
-constexpr ObjectNumber DB_FIRST_BAG = 9701; // loot bags 9701..9708, bag n is 9700 + n
+constexpr ObjectNumber DB_TOOL_COSH = 9509;        // offered against a guard when owned
+constexpr ObjectNumber DB_TOOL_CLIMB = 9526;       // climbs through an opened window
+constexpr ObjectNumber DB_TOOL_RADIO = 9527;       // calls between the burglars of a job
+constexpr ObjectNumber DB_TOOL_GUARDS_KEYS = 9528; // what an overpowered guard leaves
+constexpr ObjectNumber DB_FIRST_BAG = 9701;        // loot bags 9701..9708, bag n is 9700 + n
 constexpr ObjectNumber DB_LAST_BAG = 9708;
 
 constexpr ObjectNumber DB_FIRST_BUILDING = 509000;
@@ -101,6 +105,7 @@ constexpr ObjectNumber DB_LAST_BUILDING_ADDON = 509108;
 constexpr ObjectNumber DB_BUILDING_KARATE = 509005;    // its job runs a scripted event
 constexpr ObjectNumber DB_BUILDING_OFFSHORE = 509006;  // its job ends another place's taxi trips
 constexpr ObjectNumber DB_BUILDING_UNWATCHED = 509107; // add-on: a building no one can watch
+constexpr ObjectNumber DB_BUILDING_TRAIN = 509105;     // add-on: a train, whose windows stay shut
 
 // The story's own job before the last.
 constexpr ObjectNumber DB_BUILDING_STORY_JOB = 509018;
@@ -167,6 +172,7 @@ constexpr ObjectNumber ITEM_MICROPHONE = 9264;
 constexpr ObjectNumber ITEM_SHOWCASE = 9265;   // taken whole like a picture
 constexpr ObjectNumber ITEM_TIME_CLOCK = 9266; // its state never changes
 constexpr ObjectNumber ITEM_LOOT_BAG = 9270;   // the kind the loot bags are listed as
+constexpr ObjectNumber ITEM_GUARD = 9272; // a fight, to the working times of the tools; never drawn
 
 // The one landscape object of the data that starts switched off.
 constexpr ObjectNumber DB_STARTS_SWITCHED_OFF = 440221;

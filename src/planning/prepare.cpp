@@ -39,6 +39,7 @@ uint8_t Planing_Loot[PLAN_BAGS];
 uint32_t Planing_Weight[PLAN_MAX_BURGLARS];
 uint32_t Planing_Volume[PLAN_MAX_BURGLARS];
 uint8_t PlanChanged;
+uint32_t AnimCounter;
 
 namespace {
 

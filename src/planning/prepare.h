@@ -58,6 +58,9 @@ extern uint32_t Planing_Weight[PLAN_MAX_BURGLARS];
 extern uint32_t Planing_Volume[PLAN_MAX_BURGLARS];
 // Set by the planner when the plan changes; a save or a load clears it.
 extern uint8_t PlanChanged;
+// The frames the livings were moved by a walk or a watched plan; every
+// other one advances their animation.
+extern uint32_t AnimCounter;
 
 // The bits of plPrepareSys, worked through in this order.
 enum : uint32_t {

@@ -94,13 +94,18 @@ void plMessage(const char *key, uint32_t flags) {
     }
 }
 
+int16_t plPortrait(uint32_t person) {
+    void *record = dbGetObject(plPersonId(person));
+    if (PersonRecord *p = dbIf<PersonRecord>(record)) return int16_t(p->PictID);
+    GuardRecord *g = dbIf<GuardRecord>(record);
+    return g && g->PictID ? int16_t(g->PictID) : BUBBLE_PORTRAIT_PLAYER;
+}
+
 uint32_t plSay(const char *key, uint32_t person) {
     List *lines = txtGoKey(TXT_PLANNER, key);
     ListGuard guard(lines);
-    int16_t portrait = BUBBLE_PORTRAIT_PLAYER;
-    if (PersonRecord *p = dbIs<PersonRecord>(plPersonId(person))) portrait = int16_t(p->PictID);
     SetBubbleType(BUBBLE_SPEAK);
-    SetPictID(portrait);
+    SetPictID(plPortrait(person));
     // Escape would leave the planner's own waits; what is said is only shown.
     uint8_t escape = IHandler.escapeOn, functionKeys = IHandler.functionKeysOn;
     inpTurnESC(0);

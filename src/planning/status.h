@@ -24,6 +24,9 @@ void plDisplayTimer(uint32_t seconds, uint8_t flag);
 void plDrawWait(uint32_t seconds);
 // The first line of a planner text without its first character.
 void plMessage(const char *key, uint32_t flags);
+// The portrait of person (an index into PersonsList): a burglar's or a
+// guard's own picture, the player's for anybody else or a guard without one.
+int16_t plPortrait(uint32_t person);
 // The lines of a planner text spoken by person (an index into PersonsList):
 // the Bubble's result.
 uint32_t plSay(const char *key, uint32_t person);

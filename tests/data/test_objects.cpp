@@ -194,7 +194,7 @@ const std::vector<KindCase> &kindCases() {
         {Object_Guard, 3, 3,
          [](void *p, bool) {
              auto *r = static_cast<GuardRecord *>(p);
-             EXPECT_EQ(r->Unused0, P16(0));
+             EXPECT_EQ(r->PictID, P16(0));
              EXPECT_EQ(r->Position, P8(2));
          }},
         {Object_LSArea, 49, 49,

@@ -319,7 +319,7 @@ void drawObjectSheets(const WorldContext &ctx) {
     std::set<std::pair<int, int>> taken = {{16, 1}, {16, 24}};
     for (ObjectNumber nr = 9201; nr <= 9300; nr++) {
         const ItemRecord *item = dbIf<ItemRecord>(dbGetObject(nr));
-        if (!item || nr == ITEM_LOOT_BAG) continue;
+        if (!item || nr == ITEM_LOOT_BAG || nr == ITEM_GUARD) continue;
         auto art = itemArt().find(nr);
         if (art == itemArt().end()) wbFail("item kind %u has no drawing", nr);
         int s = item->Size, perRow = s == 32 ? 10 : 288 / (s ? s : 1);

@@ -126,7 +126,7 @@ const std::vector<Kind> &kinds() {
         {"Guard",
          Object_Guard,
          sizeof(GuardRecord),
-         {COL(GuardRecord, Unused0), COL(GuardRecord, Position)}},
+         {COL(GuardRecord, PictID), COL(GuardRecord, Position)}},
         {"LSArea",
          Object_LSArea,
          sizeof(LSArea),

@@ -1,7 +1,8 @@
 // Portraits of the world's persons and the frame of the presentation
 // screens, drawn here before the picture lists are written. Every person of
-// world/objects/hxmain.tbl gets a portrait under its PictID; the player's
-// own (7), the narrator's and the telephone's are standard pictures.
+// world/objects/hxmain.tbl gets a portrait under its PictID, every guard of
+// hxbuild.tbl one on the guards' sheet; the player's own (7), the
+// narrator's and the telephone's are standard pictures.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -140,6 +141,7 @@ namespace {
 
 // Picture numbers the game gives other pictures: they cannot be portraits.
 std::map<int, int> portraitCells; // picture number -> cell of the portraits sheet
+std::map<int, int> guardCells;    // picture number -> cell of the guards' sheet
 std::map<int, int> thingCells;    // picture number -> cell of the cars and tools sheets
 
 // A car from the side: body and roof in the paint colours that the car's
@@ -208,6 +210,21 @@ void buildPortraits(const WorldContext &ctx) {
         portraitCells[p.picture] = cell;
     }
     faces.write(ctx, "portraits.ilbm");
+
+    // The guards, in caps with a badge, on a sheet of their own.
+    guardCells.clear();
+    WbCanvas guards(320, PORTRAIT);
+    portraitColours(guards);
+    for (const Person &g : readPictured(ctx.src + "/objects/hxbuild.tbl", "[Guard]")) {
+        if (g.picture <= 0 || guardCells.count(g.picture)) continue;
+        if (portraitCells.count(g.picture) || g.picture == 7)
+            wbFail("portraits: guard picture %d is a person's", g.picture);
+        int cell = int(guardCells.size());
+        if (cell >= PER_ROW) wbFail("portraits: more guards' faces than the sheet holds");
+        drawFace(guards, cell * PORTRAIT, 0, 4 + 5 * cell);
+        guardCells[g.picture] = cell;
+    }
+    guards.write(ctx, "guards.ilbm");
 
     // Cars and tools, for their presentation screens: a sheet holds 15, the
     // next ones follow on the sheets after it.
@@ -279,6 +296,11 @@ bool wbDialogPicture(int n, WbPicturePlace *place) {
                   PORTRAIT,
                   24,
                   2};
+        return true;
+    }
+    auto guard = guardCells.find(n);
+    if (guard != guardCells.end()) {
+        *place = {WB_GUARDS_COLL, guard->second * PORTRAIT, 0, PORTRAIT, PORTRAIT, 24, 2};
         return true;
     }
     auto it = portraitCells.find(n);

@@ -1,5 +1,5 @@
 // The pictures of the bubbles and the presentation screens that the
-// portraits stage draws: a portrait for every person of the world, a
+// portraits stage draws: a portrait for every person and guard of the world, a
 // picture for every car and tool, the
 // frame of a presentation, and the bubble shown before any bubble type is
 // set. The picture lists ask here where they lie.
@@ -9,6 +9,7 @@ constexpr int WB_PORTRAITS_COLL = 138; // pictures/portraits.ilbm
 constexpr int WB_PRESENT_COLL = 139;   // pictures/present.ilbm
 constexpr int WB_THINGS_COLL = 140;    // pictures/things.ilbm: cars and tools
 constexpr int WB_THINGS_SHEETS = 3;    // ... and things2.ilbm, things3.ilbm after it
+constexpr int WB_GUARDS_COLL = 148;    // pictures/guards.ilbm: the guards of the buildings
 
 struct WbPicturePlace {
     int coll, sx, sy, w, h, dx, dy;
