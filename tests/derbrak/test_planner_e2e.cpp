@@ -35,6 +35,7 @@
 #include "platform/test/platform_test.h"
 #include "platform/test/platform_test_video.h"
 #include "testutil.h"
+#include "game_start.h"
 
 namespace {
 
@@ -330,12 +331,12 @@ TEST(PlannerEndToEnd, AJobPlannedSavedLoadedAndWatched) {
     testVideoReset();
     testPlatResetClock();
     hxResetDone();
-    hxBeforeMainLoop = started;
+    testOnGameStarted(started);
     testEvPushKey(PlatKeySpace); // skips the intro
     static char name[] = "derbrak", debug[] = "-d2", skipStory[] = "-ts";
     char *argv[] = {name, debug, skipStory, nullptr};
     int status = hxMain(3, argv);
-    hxBeforeMainLoop = nullptr;
+    testOnGameStarted(nullptr);
     inpSetAnimator(nullptr);
     ASSERT_EQ(chdir(cwd), 0);
 

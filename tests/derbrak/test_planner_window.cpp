@@ -26,6 +26,7 @@
 #include "platform/test/platform_test_video.h"
 #include "testutil.h"
 #include "xserver.h"
+#include "game_start.h"
 
 namespace {
 
@@ -93,11 +94,11 @@ int play(std::vector<Step> walk) {
     testVideoReset();
     testPlatResetClock();
     hxResetDone();
-    hxBeforeMainLoop = started;
+    testOnGameStarted(started);
     char arg0[] = "derbrak", arg1[] = "-ts", arg2[] = "-d0";
     char *argv[] = {arg0, arg1, arg2, nullptr};
     int status = hxMain(3, argv);
-    hxBeforeMainLoop = nullptr;
+    testOnGameStarted(nullptr);
     inpSetAnimator(nullptr);
     return status;
 }
