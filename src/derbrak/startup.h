@@ -2,4 +2,3 @@
 #pragma once
 
 int hxMain(int argc, char **argv);
-
