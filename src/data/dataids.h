@@ -170,3 +170,16 @@ constexpr ObjectNumber ITEM_LOOT_BAG = 9270;   // the kind the loot bags are lis
 
 // The one landscape object of the data that starts switched off.
 constexpr ObjectNumber DB_STARTS_SWITCHED_OFF = 440221;
+
+// The persons, things and buildings of the story events.
+constexpr ObjectNumber DB_BOSS = 9805;        // hands out the jobs
+constexpr ObjectNumber DB_OLD_FRIEND = 9817;  // lends Niko money on his first day
+constexpr ObjectNumber DB_DART_PLAYER = 9831; // plays darts for a stake at the pub
+constexpr ObjectNumber DB_SWEETHEART = 9846;  // the woman Niko falls for
+constexpr ObjectNumber DB_CONSTABLE = 9847;   // the police officer of the raid
+constexpr ObjectNumber DB_ABBOT = 9848;       // the monastery's abbot
+constexpr ObjectNumber DB_CAR_LENT = 15;      // the boss lends it for the first job
+constexpr ObjectNumber DB_CAR_BLOWN_UP = 10;  // lost in the explosion
+constexpr ObjectNumber DB_CHALICE = 9634;     // taken from the monastery
+constexpr ObjectNumber DB_FIRST_JOB = 509000; // the boss's first job
+constexpr ObjectNumber DB_PORT_TOWN_JOB = 509018;

@@ -7,6 +7,7 @@
 #include "scenes/inside.h"
 #include "scenes/places.h"
 #include "scenes/police.h"
+#include "scenes/story.h"
 #include "scenes/tools.h"
 
 void scRegister() {
@@ -17,4 +18,5 @@ void scRegister() {
     polRegister();
     scPlacesRegister();
     scToolsRegister();
+    storyRegister();
 }

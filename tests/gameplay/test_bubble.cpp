@@ -192,10 +192,12 @@ TEST_F(BubbleTest, EveryPersonCarAndToolOfTheWorldHasItsPicture) {
             EXPECT_EQ(p->destX, 24);
             EXPECT_EQ(p->destY, 2);
             if (h->type == Object_Person) {
-                EXPECT_TRUE(p->collection == 128 || p->collection == 138);
+                EXPECT_TRUE(p->collection == 128 || p->collection == 138 || p->collection == 130);
                 portraits++;
             } else {
-                EXPECT_TRUE(p->collection >= 140 && p->collection <= 142) << p->collection;
+                EXPECT_TRUE((p->collection >= 140 && p->collection <= 142) ||
+                            (p->collection >= 130 && p->collection <= 133))
+                    << p->collection;
                 things++;
             }
         }

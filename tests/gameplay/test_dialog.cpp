@@ -13,7 +13,7 @@
 namespace {
 
 constexpr uint32_t HARRY = 9802, MABEL = 9803, OTTO = 9804, SID = 9805, MORLEY = DB_FENCE_MALOYA,
-                   JONAS = DB_RECEPTIONIST;
+                   JONAS = DB_RECEPTIONIST, NED = DB_OLD_FRIEND;
 
 struct Found {
     std::string word;
@@ -299,7 +299,7 @@ TEST_F(SayTest, ARefusedOfferCostsTrust) {
 
 TEST_F(SayTest, AnswersAboutJobAndPrison) {
     play({key(PlatKeyReturn)});
-    hxMyJobAnswer(person(JONAS));
+    hxMyJobAnswer(person(NED));
     expectBubble(shots.back(), keyLines(TXT_REPLIES, "NO_JOB"), 0, 0);
 
     struct Case {
