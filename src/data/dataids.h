@@ -103,9 +103,23 @@ constexpr ObjectNumber DB_BUILDING_STORY_JOB = 509018;
 // The car the story hands over for the last jobs; the police never trace it.
 constexpr ObjectNumber DB_CAR_STORY = 10;
 
+// After the jobs: the officer taken off the streets with the other two after
+// the ninth job, the collector who buys the bones a job turned up, and the
+// things the player may carry home from a job.
+constexpr ObjectNumber DB_POLICE_OFFICER_3 = 9847;
+constexpr ObjectNumber DB_COLLECTOR = 9842;
+constexpr ObjectNumber DB_ITEM_BONES = 9618;       // the collector buys them in the hotel room
+constexpr ObjectNumber DB_ITEM_LEDGER = 9635;      // what the ninth job was for
+constexpr ObjectNumber DB_ITEM_PLANS = 9636;       // the last job's goal; a building's plans
+constexpr ObjectNumber DB_BUILDING_PLANS = 509107; // expert add-on: the building of the plans
+// The last job's two switches: the first must end switched off, the one
+// that starts switched off (DB_STARTS_SWITCHED_OFF) switched on.
+constexpr ObjectNumber DB_LAST_JOB_SWITCH = 440228;
+
 // Lines of texts/location.lst the code sends the player to.
 constexpr uint32_t LOC_POLICE_STATION = 7; // where a caught gang ends up
 constexpr uint32_t LOC_POLICE_YARD = 59;   // where the police question Niko after a job
+constexpr uint32_t LOC_MONASTERY = 60;     // where a player who cannot go on ends his days
 
 // TroubleKey: the fixed objects of the main database by index; getKey maps
 // them to the numbers of the running edition.

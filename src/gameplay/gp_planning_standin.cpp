@@ -16,14 +16,9 @@ int32_t standInPlayer(uint32_t building, uint32_t, PlayerActionFunc) {
     return PLAYER_NOT_PLAYED;
 }
 
-int32_t standInKarateOpa(uint32_t, uint32_t) {
-    return 1;
-}
-
 } // namespace
 
 void gpStandInPlanning(GpHandlers &h) {
     h.hxOrganisation = standInOrganisation;
     h.plPlayer = standInPlayer;
-    h.hxKarateOpa = standInKarateOpa;
 }

@@ -4,6 +4,7 @@
 #include "scenes/cars.h"
 #include "scenes/dealer.h"
 #include "scenes/escape.h"
+#include "scenes/outcome.h"
 #include "scenes/police.h"
 
 void scRegister() {
@@ -11,4 +12,5 @@ void scRegister() {
     scRegisterDealer();
     escRegister();
     polRegister();
+    outRegister();
 }
