@@ -191,11 +191,13 @@ TEST_F(BubbleTest, EveryPersonCarAndToolOfTheWorldHasItsPicture) {
             EXPECT_EQ(p->height, 64);
             EXPECT_EQ(p->destX, 24);
             EXPECT_EQ(p->destY, 2);
+            // The portraits' sheets, and the sheets of the cars and tools.
             if (h->type == Object_Person) {
-                EXPECT_TRUE(p->collection == 128 || p->collection == 138);
+                EXPECT_TRUE(p->collection == 128 || p->collection == 138 || p->collection == 141 ||
+                            p->collection == 142);
                 portraits++;
             } else {
-                EXPECT_EQ(p->collection, 140);
+                EXPECT_TRUE(p->collection == 140 || p->collection == 143);
                 things++;
             }
         }

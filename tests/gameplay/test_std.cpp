@@ -127,13 +127,16 @@ TEST_F(StdTest, TheAlmightyMovesAPersonThroughItsPlacesInTheDay) {
 }
 
 TEST_F(StdTest, MovingSkipsObjectsTheWorldLacks) {
-    constexpr uint32_t LAST_MOVED = DB_CITY_PERSONS_END - 1; // not in the sample world
-    ASSERT_EQ(dbGetObject(LAST_MOVED), nullptr);
-    hxMoveAPerson(LAST_MOVED, 40);
+    // The highest number the clock moves that the sample world has no person for.
+    static uint32_t lastMoved = DB_CITY_PERSONS_END - 1;
+    while (lastMoved > DB_NIKO + 1 && dbGetObject(lastMoved))
+        lastMoved--;
+    ASSERT_EQ(dbGetObject(lastMoved), nullptr);
+    hxMoveAPerson(lastMoved, 40);
     hxMoveAPerson(9802, 999999);
     EXPECT_TRUE(isAt(9802, 77)); // where the world puts him
     // The trainer's pick of a person who does not exist moves nobody.
-    uint32_t (*last)() = [] { return uint32_t(LAST_MOVED - (DB_NIKO + 1)); };
+    uint32_t (*last)() = [] { return uint32_t(lastMoved - (DB_NIKO + 1)); };
     rndSetSource(last);
     hxTheAlmighty(0);
     EXPECT_TRUE(isAt(9802, 77));

@@ -103,6 +103,9 @@ void buildPictures(const WorldContext &ctx) {
     wbClaimCollection(WB_PORTRAITS_COLL, {"portraits.ilbm", 320, 240, 167, 183});
     wbClaimCollection(WB_PRESENT_COLL, {"present.ilbm", 320, 60, 224, 224});
     wbClaimCollection(WB_THINGS_COLL, {"things.ilbm", 320, 192, 100, 115});
+    wbClaimCollection(WB_PORTRAITS2_COLL, {"portraits2.ilbm", 320, 240, 167, 183});
+    wbClaimCollection(WB_PORTRAITS3_COLL, {"portraits3.ilbm", 320, 240, 167, 183});
+    wbClaimCollection(WB_THINGS2_COLL, {"things2.ilbm", 320, 192, 100, 115});
 
     for (const WbBackdrop &b : wbBackdrops())
         wbClaimPicture(b.picture,

@@ -1,28 +1,47 @@
 // Portraits of the world's persons and the frame of the presentation
 // screens, drawn here before the picture lists are written. Every person of
 // world/objects/hxmain.tbl gets a portrait under its PictID; the player's
-// own (7), the narrator's and the telephone's are standard pictures.
+// own (7), the narrator's and the telephone's are standard pictures. Two
+// more are faces of the story: the inspector's photograph in the paper and
+// the monk a player without a car ends with.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "canvas.h"
+#include "data/dataids.h"
 #include "ilbm_writer.h"
 #include "portraits.h"
+#include "scenes/outcome.h"
 #include "worldbuild.h"
 
 namespace {
 
 constexpr int PORTRAIT = 64; // square
 constexpr int PER_ROW = 5;   // 3 rows: the picture decoder reads 192 rows
+constexpr int PER_SHEET = 3 * PER_ROW;
+
+// The sheets of each kind in order: a cell past one sheet's fifteen goes
+// on the next.
+struct Sheet {
+    int coll;
+    const char *file;
+};
+const Sheet faceSheets[] = {{WB_PORTRAITS_COLL, "portraits.ilbm"},
+                            {WB_PORTRAITS2_COLL, "portraits2.ilbm"},
+                            {WB_PORTRAITS3_COLL, "portraits3.ilbm"}};
+const Sheet thingSheets[] = {{WB_THINGS_COLL, "things.ilbm"}, {WB_THINGS2_COLL, "things2.ilbm"}};
 
 struct Person {
     std::string name;
     int picture;
+    int nr;
 };
 
 std::vector<std::string> split(const std::string &line) {
@@ -44,7 +63,7 @@ std::vector<std::string> split(const std::string &line) {
 // with their picture numbers.
 std::vector<Person> readPictured(const std::string &path, const std::string &section) {
     std::vector<Person> found;
-    int nameColumn = -1, pictColumn = -1;
+    int nameColumn = -1, pictColumn = -1, nrColumn = -1;
     bool inSection = false;
     for (const std::string &line : wbReadLines(path)) {
         if (!line.empty() && line[0] == '[') {
@@ -54,6 +73,7 @@ std::vector<Person> readPictured(const std::string &path, const std::string &sec
                 for (size_t i = 0; i < head.size(); i++) {
                     if (head[i] == "name") nameColumn = int(i);
                     if (head[i] == "PictID") pictColumn = int(i);
+                    if (head[i] == "nr") nrColumn = int(i);
                 }
                 if (nameColumn < 0 || pictColumn < 0)
                     wbFail("%s: %s without PictID", path.c_str(), section.c_str());
@@ -63,7 +83,8 @@ std::vector<Person> readPictured(const std::string &path, const std::string &sec
         if (!inSection || line.empty() || line[0] == ';') continue;
         std::vector<std::string> cells = split(line);
         if (int(cells.size()) <= pictColumn) continue;
-        found.push_back({cells[nameColumn], atoi(cells[pictColumn].c_str())});
+        found.push_back({cells[nameColumn], atoi(cells[pictColumn].c_str()),
+                         nrColumn >= 0 ? atoi(cells[nrColumn].c_str()) : 0});
     }
     return found;
 }
@@ -193,42 +214,81 @@ void drawTool(WbCanvas &s, int x0, int y0, int n) {
     }
 }
 
+// The cell's place on its sheet.
+int cellX(int cell) {
+    return (cell % PER_SHEET % PER_ROW) * PORTRAIT;
+}
+int cellY(int cell) {
+    return (cell % PER_SHEET / PER_ROW) * PORTRAIT;
+}
+
+// A monk in his hood: the last face of a player who could not go on.
+void drawMonk(WbCanvas &s, int x0, int y0) {
+    s.rect(x0, y0, PORTRAIT, PORTRAIT, 178);
+    s.ellipse(x0 + 32, y0 + 34, 24, 30, 175); // the hood
+    s.rect(x0 + 8, y0 + 46, 48, 18, 175);     // the habit
+    s.ellipse(x0 + 32, y0 + 32, 12, 15, 167); // the face
+    s.rect(x0 + 26, y0 + 28, 3, 2, 181);      // eyes cast down
+    s.rect(x0 + 36, y0 + 28, 3, 2, 181);
+    s.rect(x0 + 28, y0 + 40, 9, 1, 181);
+    s.rect(x0 + 31, y0 + 50, 2, 10, 183); // a wooden cross
+    s.rect(x0 + 28, y0 + 53, 8, 2, 183);
+}
+
 void buildPortraits(const WorldContext &ctx) {
     portraitCells.clear();
-    WbCanvas faces(320, 240);
-    portraitColours(faces);
+    std::vector<WbCanvas> faces(std::size(faceSheets), WbCanvas(320, 240));
+    for (WbCanvas &f : faces)
+        portraitColours(f);
+    auto newCell = [](size_t taken, size_t sheets, const char *what) {
+        if (taken >= sheets * PER_SHEET) wbFail("portraits: more %s than the sheets hold", what);
+        return int(taken);
+    };
+    int inspector = 0;
     for (const Person &p : readPictured(ctx.src + "/objects/hxmain.tbl", "[Person]")) {
+        if (p.nr == int(DB_POLICE_OFFICER_1)) inspector = p.picture;
         if (p.picture == 7 || portraitCells.count(p.picture)) continue;
         // A portrait under a number another picture has is refused when the
         // pictures are claimed.
         if (p.picture <= 0) wbFail("portraits: %s has no picture", p.name.c_str());
-        int cell = int(portraitCells.size());
-        if (cell >= 3 * PER_ROW) wbFail("portraits: more persons than the sheet holds");
-        drawFace(faces, (cell % PER_ROW) * PORTRAIT, (cell / PER_ROW) * PORTRAIT, cell);
+        int cell = newCell(portraitCells.size(), faces.size(), "persons");
+        drawFace(faces[cell / PER_SHEET], cellX(cell), cellY(cell), cell);
         portraitCells[p.picture] = cell;
     }
-    faces.write(ctx, "portraits.ilbm");
+    // The inspector's photograph in the paper is his portrait; the monk has
+    // a cell of his own.
+    if (inspector && portraitCells.count(inspector))
+        portraitCells[OUT_PICT_INSPECTOR] = portraitCells[inspector];
+    std::set<int> used;
+    for (const auto &[n, cell] : portraitCells)
+        used.insert(cell);
+    int monk = newCell(used.size(), faces.size(), "persons");
+    drawMonk(faces[monk / PER_SHEET], cellX(monk), cellY(monk));
+    portraitCells[OUT_PICT_MONASTERY] = monk;
+    for (size_t i = 0; i < faces.size(); i++)
+        faces[i].write(ctx, faceSheets[i].file);
 
     // Cars and tools, for their presentation screens.
     thingCells.clear();
-    WbCanvas things(320, 192);
-    wbThingColours(things);
+    std::vector<WbCanvas> things(std::size(thingSheets), WbCanvas(320, 192));
+    for (WbCanvas &t : things)
+        wbThingColours(t);
     std::string table = ctx.src + "/objects/hxmain.tbl";
     int carCount = 0, toolCount = 0;
     for (const char *section : {"[Car]", "[Tool]"})
         for (const Person &o : readPictured(table, section)) {
             if (o.picture <= 0 || thingCells.count(o.picture) || portraitCells.count(o.picture))
                 continue;
-            int cell = int(thingCells.size());
-            if (cell >= 3 * PER_ROW) wbFail("portraits: more cars and tools than the sheet holds");
-            int x0 = (cell % PER_ROW) * PORTRAIT, y0 = (cell / PER_ROW) * PORTRAIT;
+            int cell = newCell(thingCells.size(), things.size(), "cars and tools");
+            WbCanvas &sheet = things[cell / PER_SHEET];
             if (section[1] == 'C')
-                drawCar(things, x0, y0, carCount++);
+                drawCar(sheet, cellX(cell), cellY(cell), carCount++);
             else
-                drawTool(things, x0, y0, toolCount++);
+                drawTool(sheet, cellX(cell), cellY(cell), toolCount++);
             thingCells[o.picture] = cell;
         }
-    things.write(ctx, "things.ilbm");
+    for (size_t i = 0; i < things.size(); i++)
+        things[i].write(ctx, thingSheets[i].file);
 
     WbCanvas frame(320, 60);
     frame.color(224, 236, 232, 214); // the bubble fill of the menu palette
@@ -263,9 +323,9 @@ bool wbDialogPicture(int n, WbPicturePlace *place) {
     auto thing = thingCells.find(n);
     if (thing != thingCells.end()) {
         int cell = thing->second;
-        *place = {WB_THINGS_COLL,
-                  (cell % PER_ROW) * PORTRAIT,
-                  (cell / PER_ROW) * PORTRAIT,
+        *place = {thingSheets[cell / PER_SHEET].coll,
+                  cellX(cell),
+                  cellY(cell),
                   PORTRAIT,
                   PORTRAIT,
                   24,
@@ -275,13 +335,8 @@ bool wbDialogPicture(int n, WbPicturePlace *place) {
     auto it = portraitCells.find(n);
     if (it == portraitCells.end()) return false;
     int cell = it->second;
-    *place = {WB_PORTRAITS_COLL,
-              (cell % PER_ROW) * PORTRAIT,
-              (cell / PER_ROW) * PORTRAIT,
-              PORTRAIT,
-              PORTRAIT,
-              24,
-              2};
+    *place = {
+        faceSheets[cell / PER_SHEET].coll, cellX(cell), cellY(cell), PORTRAIT, PORTRAIT, 24, 2};
     return true;
 }
 

@@ -8,6 +8,10 @@
 constexpr int WB_PORTRAITS_COLL = 138; // pictures/portraits.ilbm
 constexpr int WB_PRESENT_COLL = 139;   // pictures/present.ilbm
 constexpr int WB_THINGS_COLL = 140;    // pictures/things.ilbm: cars and tools
+// The faces and things past the first sheets' fifteen.
+constexpr int WB_PORTRAITS2_COLL = 141; // pictures/portraits2.ilbm
+constexpr int WB_PORTRAITS3_COLL = 142; // pictures/portraits3.ilbm
+constexpr int WB_THINGS2_COLL = 143;    // pictures/things2.ilbm
 
 struct WbPicturePlace {
     int coll, sx, sy, w, h, dx, dy;
