@@ -212,8 +212,7 @@ void addTaxi(std::initializer_list<uint32_t> locations) {
 // the place goes on.
 void sceneGoesOn(int32_t location) {
     if (Scene *search = GetScene(SCENE_POLICE_SEARCH_ID)) search->Occurred = 0;
-    Scene *next = location >= 0 ? GetLocScene(location) : nullptr;
-    SceneArgs.NextSceneId = next ? next->Id : SCENE_HOTEL_ROOM_ID;
+    SceneArgs.NextSceneId = location >= 0 ? GetLocScene(location)->Id : SCENE_HOTEL_ROOM_ID;
 }
 
 void afterJob(uint32_t job) {
