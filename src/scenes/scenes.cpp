@@ -5,6 +5,7 @@
 #include "scenes/dealer.h"
 #include "scenes/escape.h"
 #include "scenes/inside.h"
+#include "scenes/outcome.h"
 #include "scenes/places.h"
 #include "scenes/police.h"
 #include "scenes/story.h"
@@ -19,4 +20,5 @@ void scRegister() {
     scPlacesRegister();
     scToolsRegister();
     storyRegister();
+    outRegister();
 }

@@ -159,12 +159,8 @@ int32_t portraitOf(int32_t who, uint32_t person) {
     return dbGet<PersonRecord>(uint32_t(who))->PictID;
 }
 
-// A story picture brings its own colours: they are set before it is shown,
-// since the places' pictures around it use others.
 void showPicture(const StoryStep &s) {
-    if (!(s.b & GFX_SHOW_FADE_IN))
-        gfxShow(uint16_t(s.a), GFX_SHOW_NO_SAVE | GFX_SHOW_FADE_IN, 0, -1, -1);
-    gfxShow(uint16_t(s.a), uint32_t(s.b), uint32_t(s.c), -1, -1);
+    stShowPicture(uint16_t(s.a), uint32_t(s.b), uint32_t(s.c));
 }
 
 void present(const StoryStep &s) {
@@ -648,6 +644,12 @@ void playAgain(const char *effect, uint32_t pause) {
 }
 
 } // namespace
+
+void stShowPicture(uint16_t picture, uint32_t flags, uint32_t steps) {
+    if (!(flags & GFX_SHOW_FADE_IN))
+        gfxShow(picture, GFX_SHOW_NO_SAVE | GFX_SHOW_FADE_IN, 0, -1, -1);
+    gfxShow(picture, flags, steps, -1, -1);
+}
 
 void hxPhoneRing() {
     for (uint32_t rings = 0; rings < CalcRandomNr(1, 4); rings++)

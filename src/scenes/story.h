@@ -41,6 +41,10 @@ void hxInitPrison();
 void hxPhoneRing();
 void hxDoorKnock();
 
+// Shows a story picture in the story's own colours, which are set first:
+// the places' pictures around it use others.
+void stShowPicture(uint16_t picture, uint32_t flags, uint32_t steps = 0);
+
 // Plays a script; person stands in for a speaker the script leaves to the
 // caller. Returns what its last line returned (for a choice, the line
 // chosen: a choice is asked again when the player cancels it).

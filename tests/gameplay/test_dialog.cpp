@@ -318,17 +318,17 @@ TEST_F(SayTest, TalkOffersThePersonsOfThePlace) {
     Film f{};
     film = &f;
 
-    // Nobody at the hotel, and nobody at the station where the story
-    // starts: the player is never among the persons he can talk to.
-    for (int32_t place : {0, 3}) {
-        SCOPED_TRACE(place);
-        f.CurrentLocation = place;
-        shots.clear();
-        play({click(200, 20, 3)}); // a right click ends any bubble without a choice
-        EXPECT_EQ(Talk(), 0u);
-        ASSERT_EQ(shots.size(), 1u);
-        expectBubble(shots.back(), keyLines(TXT_REPLIES, "NOBODY HERE"), 0, 0);
-    }
+    // The hotel room is no place of its own: nobody to ask, not a word.
+    f.CurrentLocation = 0;
+    EXPECT_EQ(Talk(), 0u);
+    EXPECT_TRUE(shots.empty());
+    // Nobody at the station where the story starts: the player is never
+    // among the persons he can talk to.
+    f.CurrentLocation = 3;
+    play({click(200, 20, 3)}); // a right click ends any bubble without a choice
+    EXPECT_EQ(Talk(), 0u);
+    ASSERT_EQ(shots.size(), 1u);
+    expectBubble(shots.back(), keyLines(TXT_REPLIES, "NOBODY HERE"), 0, 0);
 
     // The pub: two persons and the line that chooses nobody.
     f.CurrentLocation = 5;

@@ -132,7 +132,17 @@ TEST_F(StdTest, MovingSkipsObjectsTheWorldLacks) {
     hxMoveAPerson(MISSING, 40);
     hxMoveAPerson(9802, 999999);
     EXPECT_TRUE(isAt(9802, 77)); // where the world puts him
-    // A pick of a person who is not at large moves nobody.
+    // The highest number the clock moves that the sample world has no person for.
+    static uint32_t lastMoved = DB_CITY_PERSONS_END - 1;
+    while (lastMoved > DB_NIKO + 1 && dbGetObject(lastMoved))
+        lastMoved--;
+    ASSERT_EQ(dbGetObject(lastMoved), nullptr);
+    // The trainer's picks of a person who does not exist and of one who is
+    // not at large move nobody.
+    uint32_t (*missing)() = [] { return uint32_t(lastMoved - (DB_NIKO + 1)); };
+    rndSetSource(missing);
+    hxTheAlmighty(0);
+    EXPECT_TRUE(isAt(9802, 77));
     uint32_t (*last)() = [] { return uint32_t(DB_CONSTABLE - (DB_NIKO + 1)); };
     rndSetSource(last);
     hxTheAlmighty(0);

@@ -27,13 +27,12 @@ class StoryEventTest : public GameTest {
 
     void SetUp() override {
         gpResetHandlers();
-        scRegister();
+        GameTest::SetUp(); // registers the places layer
+        if (HasFatalFailure()) return;
         gpHandlers.AddTaxiLocation = [](uint32_t location) {
             taxiAdded.push_back(location);
             return 1u;
         };
-        GameTest::SetUp();
-        if (HasFatalFailure()) return;
         storyTranscript.clear();
         taxiAdded.clear();
         storyDraws.clear();
