@@ -502,7 +502,10 @@ class LastJobTest : public OutcomeTest {
     void SetUp() override {
         OutcomeTest::SetUp();
         if (HasFatalFailure()) return;
-        building = create<BuildingRecord>(DB_LAST_BUILDING, "The last job");
+        // The world's depot, its escape car moved where the cases want it;
+        // its switches stand in the area files, so the test makes them.
+        building = dbIs<BuildingRecord>(DB_LAST_BUILDING);
+        ASSERT_NE(building, nullptr);
         building->CarXPos = X;
         building->CarYPos = Y;
         off = create<LSObject>(DB_LAST_JOB_SWITCH, "Switch");

@@ -229,8 +229,11 @@ void buildPortraits(const WorldContext &ctx) {
     int carCount = 0, toolCount = 0;
     for (const char *section : {"[Car]", "[Tool]"})
         for (const Person &o : readPictured(table, section)) {
-            if (o.picture <= 0 || thingCells.count(o.picture) || portraitCells.count(o.picture))
-                continue;
+            // A face under a thing's number would show in its presentation.
+            if (portraitCells.count(o.picture))
+                wbFail("portraits: %s has picture %d, which is a person's portrait", o.name.c_str(),
+                       o.picture);
+            if (o.picture <= 0 || thingCells.count(o.picture)) continue;
             int cell = int(thingCells.size());
             if (cell >= WB_THINGS_SHEETS * 3 * PER_ROW)
                 wbFail("portraits: more cars and tools than the sheets hold");
