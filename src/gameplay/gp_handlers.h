@@ -108,7 +108,8 @@ struct GpHandlers {
     void (*hxResetOrganisation)();
     // The player of a planned job: one of the PLAYER_ results.
     int32_t (*plPlayer)(uint32_t building, uint32_t second, PlayerActionFunc fn);
-    // The scripted event of the last job.
+    // The scripted event of the job at DB_BUILDING_KARATE. No stand-in:
+    // scRegister fills it; NULL plays that job without its event.
     int32_t (*hxKarateOpa)(uint32_t second, uint32_t building);
     // The plan system, created once at start-up and closed at shutdown;
     // no stand-in: plRegister fills them before start-up needs them.

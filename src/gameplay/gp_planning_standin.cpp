@@ -11,13 +11,8 @@ int32_t standInPlayer(uint32_t building, uint32_t, PlayerActionFunc) {
     return PLAYER_NOT_PLAYED;
 }
 
-int32_t standInKarateOpa(uint32_t, uint32_t) {
-    return 1;
-}
-
 } // namespace
 
 void gpStandInPlanning(GpHandlers &h) {
     h.plPlayer = standInPlayer;
-    h.hxKarateOpa = standInKarateOpa;
 }

@@ -8,7 +8,8 @@
 namespace {
 
 // STAND-INS until the places layer registers its own: the gang always has
-// time and always gets away, and nobody holds any loot.
+// time and always gets away, nobody holds any loot, and the last job
+// never reaches its goal.
 int32_t standInEscapeFromBuilding(uint32_t) {
     return INT32_MAX;
 }
@@ -22,8 +23,13 @@ List *standInMakeLootList(uint32_t, uint32_t) {
     return CreateList();
 }
 
+int32_t standInLastBurglaryOk() {
+    return 0;
+}
+
 PlHooks standIns() {
-    return {standInEscapeFromBuilding, standInEscapeByCar, standInMakeLootList};
+    return {standInEscapeFromBuilding, standInEscapeByCar, standInMakeLootList,
+            standInLastBurglaryOk};
 }
 
 } // namespace

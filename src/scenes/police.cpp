@@ -20,8 +20,8 @@
 #include "gfx/gfx.h"
 #include "gfx/input.h"
 #include "planning/organisation.h"
+#include "scenes/outcome.h"
 #include "scenes/scdialog.h"
-#include "scenes/standins.h"
 
 namespace {
 

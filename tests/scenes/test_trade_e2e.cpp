@@ -206,6 +206,7 @@ struct Visits {
              }},
             {Wait::Menu, CAR_LOT, PlatKeyRight,
              [this] {
+                 player()->Money = 1500;      // what a few jobs bring, past a new game's eight
                  lootPiece(9601, 0, 0, 800);  // cash
                  lootPiece(9602, 2, 0, 600);  // silver
                  lootPiece(9603, 3, 1, 2000); // the Brandt diamond
