@@ -38,6 +38,8 @@ const std::string &fuzzRoot();
 void fuzzCopyWorld(const char *relative);
 // Writes bytes to a file under the data root and returns its full path.
 std::string fuzzWrite(const char *relative, const uint8_t *data, size_t size);
+// Writes bytes to a file at a full path (a seed, say).
+void fuzzWriteFile(const std::string &path, const std::string &bytes);
 // The whole of a file (empty when it cannot be read).
 std::string fuzzReadFile(const std::string &path);
 // A fault the harness found beyond what the sanitizers see: prints and aborts,

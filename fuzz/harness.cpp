@@ -118,8 +118,7 @@ void fuzzCopyWorld(const char *relative) {
     if (ec) fuzzFail("cannot copy %s: %s", from.c_str(), ec.message().c_str());
 }
 
-std::string fuzzWrite(const char *relative, const uint8_t *data, size_t size) {
-    fs::path to = fs::path(fuzzRoot()) / relative;
+static void writeBytes(const fs::path &to, const void *data, size_t size) {
     FILE *f = fopen(to.c_str(), "wb");
     if (!f) {
         std::error_code ec;
@@ -128,7 +127,16 @@ std::string fuzzWrite(const char *relative, const uint8_t *data, size_t size) {
     }
     if (!f || (size && fwrite(data, 1, size, f) != size) || fclose(f) != 0)
         fuzzFail("cannot write %s", to.c_str());
+}
+
+std::string fuzzWrite(const char *relative, const uint8_t *data, size_t size) {
+    fs::path to = fs::path(fuzzRoot()) / relative;
+    writeBytes(to, data, size);
     return to.string();
+}
+
+void fuzzWriteFile(const std::string &path, const std::string &bytes) {
+    writeBytes(path, bytes.data(), bytes.size());
 }
 
 std::string fuzzReadFile(const std::string &path) {
@@ -219,14 +227,19 @@ void fuzzRunOne(const uint8_t *data, size_t size) {
 #ifdef DERBRAK_LIBFUZZER
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     fuzzStart();
-    // scripts/fuzz has the seeds copied into the corpus before it fuzzes
-    // (libFuzzer itself passes over flags that start with "--").
+    // scripts/fuzz has the seeds and the inputs that once failed copied into
+    // the corpus before it fuzzes, so that every run starts by replaying them
+    // under this compiler's sanitizers too (libFuzzer itself passes over
+    // flags that start with "--").
     for (int i = 1; i < *argc; i++) {
         const char *arg = (*argv)[i];
         if (strncmp(arg, "--seeds-to=", 11) != 0) continue;
         std::error_code ec;
         fs::create_directories(arg + 11, ec);
-        for (const std::string &f : fuzzSeedFiles()) {
+        std::vector<std::string> inputs = fuzzSeedFiles();
+        for (const fs::directory_entry &e : fs::directory_iterator(fuzzRegressionDir(), ec))
+            if (e.is_regular_file()) inputs.push_back(e.path().string());
+        for (const std::string &f : inputs) {
             std::string to = std::string(arg + 11) + "/seed-" + fs::path(f).filename().string();
             fs::copy_file(f, to, fs::copy_options::overwrite_existing, ec);
             if (ec) fuzzFail("cannot copy %s to %s", f.c_str(), to.c_str());

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "base/error.h"
+#include "base/memory.h"
 
 namespace {
 
@@ -156,19 +157,17 @@ uint32_t atomParseJournal(const char *text, size_t length, char names[][DSK_PATH
     return uint32_t(count);
 }
 
-// Reads a journal of at most ATOM_JOURNAL_MAX bytes into a new C-heap block.
+// Reads a journal of at most ATOM_JOURNAL_MAX bytes into a new block of
+// that size from the memory pool (HXFreeMem with ATOM_JOURNAL_MAX).
 char *atomReadJournal(const char *path, size_t *length) {
     int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    char *text = static_cast<char *>(malloc(ATOM_JOURNAL_MAX));
+    char *text = static_cast<char *>(HXAllocMem(ATOM_JOURNAL_MAX, 0));
     size_t have = 0;
-    if (text) {
-        ssize_t got;
-        while (have < ATOM_JOURNAL_MAX &&
-               ((got = read(fd, text + have, ATOM_JOURNAL_MAX - have)) > 0 ||
-                (got < 0 && errno == EINTR)))
-            if (got > 0) have += size_t(got);
-    }
+    ssize_t got;
+    while (have < ATOM_JOURNAL_MAX && ((got = read(fd, text + have, ATOM_JOURNAL_MAX - have)) > 0 ||
+                                       (got < 0 && errno == EINTR)))
+        if (got > 0) have += size_t(got);
     close(fd);
     *length = have;
     return text;
@@ -310,7 +309,7 @@ uint32_t atomRecover(const char *folder) {
         char *text = atomReadJournal(journal, &length);
         char names[ATOM_FILES_MAX][DSK_PATH_MAX];
         uint32_t count = text ? atomParseJournal(text, length, names) : 0;
-        free(text);
+        HXFreeMem(text, ATOM_JOURNAL_MAX);
         // The journal is written whole before the first rename: with it
         // every file of the commit is staged complete, or already in place.
         bool finished = true;

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 void *HXAllocMem(uint32_t size, uint32_t clear);
 int32_t HXFreeMem(void *pointer, uint32_t size);
@@ -29,3 +31,7 @@ template <class T, class U> bool operator==(const HXAllocator<T> &, const HXAllo
 template <class T, class U> bool operator!=(const HXAllocator<T> &, const HXAllocator<U> &) {
     return false;
 }
+
+// The counted forms of the containers game code uses for text and work lists.
+typedef std::basic_string<char, std::char_traits<char>, HXAllocator<char>> HXString;
+template <class T> using HXVector = std::vector<T, HXAllocator<T>>;

@@ -532,7 +532,7 @@ uint32_t dbLoadAllObjects(const char *path) {
     return 1;
 }
 
-bool dbCheckObjectFile(const char *path, std::vector<DbFileObject> *objects) {
+bool dbCheckObjectFile(const char *path, DbFileObjects *objects) {
     uint32_t length = 0;
     uint8_t *data = dbReadForCheck(path, &length);
     if (!data) return false;

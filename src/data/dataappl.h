@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 #include "base/list.h"
+#include "base/memory.h"
 #include "data/dataids.h"
 
 typedef uint32_t ObjectTypeId;
@@ -236,7 +236,8 @@ struct DbFileObject {
     ObjectNumber nr;
     ObjectTypeId type;
 };
-bool dbCheckObjectFile(const char *path, std::vector<DbFileObject> *objects);
+typedef HXVector<DbFileObject> DbFileObjects;
+bool dbCheckObjectFile(const char *path, DbFileObjects *objects);
 void dbDeleteAllObjects(uint32_t offset, uint32_t size);
 
 // Creates an object (appended to its bucket) with a zeroed record of

@@ -116,9 +116,21 @@ constexpr ObjectNumber DB_BUILDING_SMALL_CARS_ONLY = 509103;
 constexpr ObjectNumber DB_CAR_SMALL_1 = 26;
 constexpr ObjectNumber DB_CAR_SMALL_2 = 27;
 
+// After the jobs: the collector who buys the bones a job turned up, and the
+// things the player may carry home from a job.
+constexpr ObjectNumber DB_COLLECTOR = 9842;
+constexpr ObjectNumber DB_ITEM_BONES = 9618;       // the collector buys them in the hotel room
+constexpr ObjectNumber DB_ITEM_LEDGER = 9635;      // what the ninth job was for
+constexpr ObjectNumber DB_ITEM_PLANS = 9636;       // the last job's goal; a building's plans
+constexpr ObjectNumber DB_BUILDING_PLANS = 509107; // expert add-on: the building of the plans
+// The last job's two switches: the first must end switched off, the one
+// that starts switched off (DB_STARTS_SWITCHED_OFF) switched on.
+constexpr ObjectNumber DB_LAST_JOB_SWITCH = 440228;
+
 // Lines of texts/location.lst the code sends the player to.
 constexpr uint32_t LOC_POLICE_STATION = 7; // where a caught gang ends up
 constexpr uint32_t LOC_POLICE_YARD = 59;   // where the police question Niko after a job
+constexpr uint32_t LOC_MONASTERY = 60;     // where a player who cannot go on ends his days
 
 // TroubleKey: the fixed objects of the main database by index; getKey maps
 // them to the numbers of the running edition.
@@ -177,3 +189,16 @@ constexpr ObjectNumber ITEM_GUARD = 9272; // a fight, to the working times of th
 
 // The one landscape object of the data that starts switched off.
 constexpr ObjectNumber DB_STARTS_SWITCHED_OFF = 440221;
+
+// The persons, things and buildings of the story events.
+constexpr ObjectNumber DB_BOSS = 9805;        // hands out the jobs
+constexpr ObjectNumber DB_OLD_FRIEND = 9817;  // lends Niko money on his first day
+constexpr ObjectNumber DB_DART_PLAYER = 9831; // plays darts for a stake at the pub
+constexpr ObjectNumber DB_SWEETHEART = 9846;  // the woman Niko falls for
+constexpr ObjectNumber DB_CONSTABLE = 9847;  // leads the raid; taken in with the other two officers
+constexpr ObjectNumber DB_ABBOT = 9848;      // the monastery's abbot
+constexpr ObjectNumber DB_CAR_LENT = 15;     // the boss lends it for the first job
+constexpr ObjectNumber DB_CAR_BLOWN_UP = 10; // lost in the explosion
+constexpr ObjectNumber DB_CHALICE = 9634;    // taken from the monastery
+constexpr ObjectNumber DB_FIRST_JOB = 509000; // the boss's first job
+constexpr ObjectNumber DB_PORT_TOWN_JOB = 509018;

@@ -28,8 +28,6 @@
 #include "platform/platform.h"
 #include "sound/sound.h"
 
-void (*hxBeforeMainLoop)();
-
 int hxMain(int argc, char **argv) {
     int status = hxParseOptions(argc, argv);
     if (status >= 0) return status;
@@ -119,7 +117,6 @@ int hxMain(int argc, char **argv) {
     CurrentBackground = GP_PICT_MENU_BAR;
 
     // 14. the outer game loop
-    if (hxBeforeMainLoop) hxBeforeMainLoop();
     MainLoop();
 
     hxDone();

@@ -10,15 +10,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <functional>
 #include <unordered_map>
-#include <vector>
 
 #include "base/atomic.h"
 #include "base/base.h"
 #include "base/disk.h"
 #include "base/error.h"
 #include "base/list.h"
+#include "base/memory.h"
 #include "base/text.h"
 #include "data/dataappl.h"
 #include "gameplay/gp.h"
@@ -99,7 +99,7 @@ void gpSlotTitle(uint32_t slot, char *out, uint32_t size) {
 // The story state
 
 bool gpWriteStoryState(const char *path, AtomicSave *save) {
-    std::string text;
+    HXString text;
     char line[32];
     snprintf(line, sizeof(line), "%u\r\n", film->EnabledChoices);
     text += line;
@@ -255,13 +255,16 @@ bool gpCheckSlot(uint32_t slot) {
             return false;
         }
     }
-    std::vector<DbFileObject> objects;
+    DbFileObjects objects;
     if (!dbCheckObjectFile(path[0], &objects) || !dbCheckObjectFile(path[2], &objects))
         return false;
 
     // The kind each number will have after the load: the first record of it
     // in load order; objects outside the two ranges stay and come first.
-    std::unordered_map<ObjectNumber, ObjectTypeId> kinds;
+    std::unordered_map<ObjectNumber, ObjectTypeId, std::hash<ObjectNumber>,
+                       std::equal_to<ObjectNumber>,
+                       HXAllocator<std::pair<const ObjectNumber, ObjectTypeId>>>
+        kinds;
     for (const DbFileObject &o : objects)
         kinds.emplace(o.nr, o.type);
     auto kindOf = [&kinds](ObjectNumber nr) -> ObjectTypeId {

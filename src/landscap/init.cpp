@@ -211,22 +211,31 @@ void lsInitLandScape(uint32_t building, uint8_t collisionMode, uint32_t flags) {
         RemoveList(areas);
         DebugMsg(0, ModuleLand, "Building %u has no areas", building);
     }
-    uint32_t i = 0, last = 0;
-    for (ListNode *n = LIST_HEAD(areas); n->succ; n = n->succ, i++) {
-        uint32_t a = reinterpret_cast<ObjectListNode *>(n)->nr;
+    // Only the numbers are kept: a damaged file below ends the game with a
+    // message, and the list would stay behind in the memory pool.
+    uint32_t areaNrs[LS_MAX_AREAS], i = 0;
+    for (ListNode *n = LIST_HEAD(areas); n->succ; n = n->succ)
+        areaNrs[i++] = reinterpret_cast<ObjectListNode *>(n)->nr;
+    RemoveList(areas);
+
+    uint32_t last = 0;
+    for (i = 0; i < count; i++) {
+        uint32_t a = areaNrs[i];
         lsInitRelations(a);
         lsInitObjectDB(building, a);
         lsSetRelations(a);
         lsRefreshObjectList(a);
-        lsPatchObjects();
+        // Kept before the objects are patched, which may end the game on a
+        // damaged area: the list must be where lsDoneLandScape finds it.
         ls->ObjectLists[i] = ls->CurrObjectList;
         ls->ObjectListAreaId[i] = a;
+        lsPatchObjects();
         last = a;
     }
     lsLoadGlobalData(building, last);
 
     lsInitSpots();
-    uint32_t first = reinterpret_cast<ObjectListNode *>(LIST_HEAD(areas))->nr;
+    uint32_t first = areaNrs[0];
     char stem[TXT_LINE_MAX], spots[TXT_LINE_MAX + 8];
     if (!lsGetStem(first, stem, sizeof(stem)))
         DebugMsg(0, ModuleLand, "Area %u has no name to take a stem from", first);
@@ -254,9 +263,8 @@ void lsInitLandScape(uint32_t building, uint8_t collisionMode, uint32_t flags) {
     ls->CurrFloorMap = nullptr;
     ls->DoorBackgrounds = CreateList();
 
-    i = 0;
-    for (ListNode *n = LIST_HEAD(areas); n->succ; n = n->succ, i++) {
-        uint32_t a = reinterpret_cast<ObjectListNode *>(n)->nr;
+    for (i = 0; i < count; i++) {
+        uint32_t a = areaNrs[i];
         ls->FloorMaps[i] = static_cast<FloorMap *>(HXAllocMem(sizeof(FloorMap), 1));
         ls->FloorAreaId[i] = a;
         char path[DSK_PATH_MAX];
@@ -271,7 +279,6 @@ void lsInitLandScape(uint32_t building, uint8_t collisionMode, uint32_t flags) {
             ErrorMsg(ErrDisk, ModuleDsk, 3); // a short read, as the disk module reports it
         }
     }
-    RemoveList(areas);
 
     lsInitActivArea(ls->ActivAreaId, LS_NO_POS, LS_NO_POS, nullptr);
     lsShowEscapeCar();

@@ -169,7 +169,7 @@ uint32_t lsReadSpots(const uint8_t *data, size_t size) {
                 CreateNode(s->Positions, sizeof(SpotPosition), nullptr));
             if (!p) ErrorMsg(ErrNoMemory, ModuleLand, 5);
             p->X = x < 9 ? 0 : uint16_t(x - 9);
-            p->Y = uint16_t(y + 19);
+            p->Y = uint16_t(uint16_t(y) + 19); // in 16 bits: a huge line must not overflow
             s->PositionCount++;
         }
         s->Current = static_cast<SpotPosition *>(GetNthNode(s->Positions, 0));

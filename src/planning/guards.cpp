@@ -1,17 +1,17 @@
 #include "planning/guards.h"
 
 #include <cstdio>
-#include <vector>
 
 #include "base/disk.h"
 #include "base/error.h"
+#include "base/memory.h"
 #include "data/dataappl.h"
 #include "planning/plans.h"
 #include "planning/prepare.h"
 
 namespace {
 
-std::vector<uint32_t> *foundGuards;
+HXVector<uint32_t> *foundGuards;
 void collectGuard(void *record) {
     if (dbIf<GuardRecord>(record)) foundGuards->push_back(dbGetObjectNr(record));
 }
@@ -46,7 +46,7 @@ uint32_t grdDo(PlanFile *file, PlanSystem *sys, List *persons, uint8_t first, ui
     if (mode != GRD_LOAD || !plCheckPlanFile(file, PLAN_FILE_GUARDS)) return 0;
 
     PlanHandler *wasActive = sys->ActivHandler;
-    std::vector<std::pair<PlanHandler *, PlanHandlerMark>> marks;
+    HXVector<std::pair<PlanHandler *, PlanHandlerMark>> marks;
     for (uint32_t i = first; i < end; i++) {
         auto *p = static_cast<ObjectListNode *>(GetNthNode(persons, i));
         PlanHandler *h = p ? FindHandler(sys, p->nr) : nullptr;
@@ -68,7 +68,7 @@ uint32_t grdDo(PlanFile *file, PlanSystem *sys, List *persons, uint8_t first, ui
 uint32_t grdAddToList(uint32_t building, List *list) {
     void *record = dbGetObject(building);
     if (!record || !list) return 0;
-    std::vector<uint32_t> guards;
+    HXVector<uint32_t> guards;
     foundGuards = &guards;
     AskAll(record, REL_BUILDING_GUARDS, collectGuard);
     foundGuards = nullptr;

@@ -24,7 +24,12 @@ PlanFile *newFile(const char *path, uint8_t writing) {
 }
 
 void freeFile(PlanFile *f) {
-    free(f->Data);
+    // A read file's bytes are the file itself (C heap); a written one's are
+    // a work buffer of the memory pool.
+    if (f->Writing)
+        HXFreeMem(f->Data, f->Capacity);
+    else
+        free(f->Data);
     HXFreeMem(f, sizeof(PlanFile));
 }
 
@@ -34,8 +39,9 @@ void put(PlanFile *f, const void *bytes, uint32_t n) {
         uint32_t cap = f->Capacity ? f->Capacity : 1024;
         while (cap < f->Size + n)
             cap *= 2;
-        uint8_t *grown = static_cast<uint8_t *>(realloc(f->Data, cap));
-        if (!grown) ErrorMsg(ErrNoMemory, ModulePlan, 1);
+        uint8_t *grown = static_cast<uint8_t *>(HXAllocMem(cap, 0));
+        if (f->Size) memcpy(grown, f->Data, f->Size);
+        HXFreeMem(f->Data, f->Capacity);
         f->Data = grown;
         f->Capacity = cap;
     }

@@ -34,7 +34,7 @@ struct PlanFile {
     char Path[DSK_PATH_MAX]; // "" for a file in memory
     uint8_t Writing;
     uint8_t Damaged;
-    uint8_t *Data; // read: the file's bytes; written: the bytes so far (C heap)
+    uint8_t *Data; // read: the file's bytes (C heap); written: the bytes so far (memory pool)
     uint32_t Size;
     uint32_t Capacity;
     uint32_t Pos; // read position

@@ -175,7 +175,7 @@ uint32_t plReadPlan(PlanFile *file, PlanSystem *sys, List *persons, uint32_t bur
 
     // The team of the plan: every burglar of it was saved with his actions,
     // so his missing record means a file cut short.
-    std::vector<uint32_t> planned;
+    HXVector<uint32_t> planned;
     char line[PLAN_LINE_MAX];
     plFileRewind(file);
     plFileGetLine(file, line);
@@ -187,7 +187,7 @@ uint32_t plReadPlan(PlanFile *file, PlanSystem *sys, List *persons, uint32_t bur
     }
 
     PlanHandler *wasActive = sys->ActivHandler;
-    std::vector<std::pair<PlanHandler *, PlanHandlerMark>> marks;
+    HXVector<std::pair<PlanHandler *, PlanHandlerMark>> marks;
     for (uint32_t i = 0; i < burglars; i++) {
         ObjectListNode *person = nthPerson(persons, i);
         if (!person) break;

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <string>
 
 #include "base/list.h"
+#include "base/memory.h"
 #include "base/text.h"
 #include "data/dataappl.h"
 #include "data/dataappl_rules.h"
@@ -146,7 +146,7 @@ void fenceShows(const PersonRecord *fence, List *lines) {
     Bubble(lines, 0, nullptr, 0);
 }
 
-std::string offerLine(uint32_t n) {
+HXString offerLine(uint32_t n) {
     char line[TXT_LINE_MAX];
     return txtGetNthString(TXT_REPLIES, "DEALER_OFFER", n, line);
 }

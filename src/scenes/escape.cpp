@@ -23,7 +23,6 @@
 #include "planning/plhooks.h"
 #include "scenes/cars.h"
 #include "scenes/scdialog.h"
-#include "scenes/standins.h"
 #include "sound/sound.h"
 
 const EscRoute escRoutes[ESC_ROUTES] = {

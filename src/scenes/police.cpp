@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <string>
 
 #include "base/base.h"
+#include "base/memory.h"
 #include "base/random.h"
 #include "base/text.h"
 #include "data/dataappl_rules.h"
@@ -20,8 +20,8 @@
 #include "gfx/gfx.h"
 #include "gfx/input.h"
 #include "planning/organisation.h"
+#include "scenes/outcome.h"
 #include "scenes/scdialog.h"
-#include "scenes/standins.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ PlayerRecord *playerRecord() {
     return dbGet<PlayerRecord>(getKey(Key_Player));
 }
 
-std::string nameOf(uint32_t nr) {
+HXString nameOf(uint32_t nr) {
     char name[LIST_LINE_MAX];
     return dbGetObjectName(nr, name) ? name : "";
 }

@@ -1,7 +1,7 @@
-// The bubbles, spoken lines and presentation screens of the escape and the
-// police, through one table: the adventure engine's own calls, which the
-// tests replace by recorders that follow what is said without answering
-// every bubble.
+// The bubbles, spoken lines and presentation screens of the escape, the
+// police and what follows a job, through one table: the adventure engine's
+// own calls, which the tests replace by recorders that follow what is said
+// without answering every bubble.
 #pragma once
 
 #include <cstdint>

@@ -5,8 +5,10 @@
 #include "scenes/dealer.h"
 #include "scenes/escape.h"
 #include "scenes/inside.h"
+#include "scenes/outcome.h"
 #include "scenes/places.h"
 #include "scenes/police.h"
+#include "scenes/story.h"
 #include "scenes/tools.h"
 
 void scRegister() {
@@ -17,4 +19,6 @@ void scRegister() {
     polRegister();
     scPlacesRegister();
     scToolsRegister();
+    storyRegister();
+    outRegister();
 }

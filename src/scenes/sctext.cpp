@@ -2,9 +2,9 @@
 
 #include <cctype>
 #include <cstring>
-#include <string>
 
 #include "base/list.h"
+#include "base/memory.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ void scFormatTwo(char *out, uint32_t outSize, const char *line, int32_t a, int32
     }
     // Each half holds one conversion and is filled on its own: a "%%" of the
     // first half, once it is a plain "%", is never read again as a conversion.
-    std::string head(line, size_t(second));
+    HXString head(line, size_t(second));
     txtFormatLine(out, outSize, head.c_str(), a);
     size_t used = strlen(out);
     txtFormatLine(out + used, uint32_t(outSize - used), line + second, b);

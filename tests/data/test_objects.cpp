@@ -547,7 +547,7 @@ TEST_F(BadObjectFiles, MessagesNameTheFileAndWhereInIt) {
 // The dry run: what the load would create, or why it would stop, and the
 // store untouched either way.
 TEST_F(BadObjectFiles, TheDryRunTellsWhatTheLoadWouldDo) {
-    auto check = [&](const Bytes &bytes, std::vector<DbFileObject> *objects) {
+    auto check = [&](const Bytes &bytes, DbFileObjects *objects) {
         writeFile(path("c.dat"), bytes.b);
         return dbCheckObjectFile(path("c.dat").c_str(), objects);
     };
@@ -555,7 +555,7 @@ TEST_F(BadObjectFiles, TheDryRunTellsWhatTheLoadWouldDo) {
     good.header(3, Object_Car, 24).raw(pattern(24));
     good.header(0xFFFFFFFF, 0, 0); // skipped with its header alone
     good.header(2, Object_SingleByte, 1).u8(9);
-    std::vector<DbFileObject> objects;
+    DbFileObjects objects;
     ASSERT_TRUE(check(good, &objects));
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(objects[0].nr, 3u);

@@ -75,7 +75,7 @@ TEST_F(WorldObjects, PlacesAndTradesAreLinked) {
     EXPECT_TRUE(AskP(carLot, REL_HAS, dealer, NO_PARAMETER, 0));
     SetObjectListAttr(OLF_NORMAL, Object_Car);
     AskAll(dealer, REL_HAS, BuildObjectList);
-    EXPECT_EQ(GetNrOfNodes(ObjectList), 16u); // all cars but the story's 5, 10 and 15
+    EXPECT_EQ(GetNrOfNodes(ObjectList), 7u); // the jobs bring the others
     EXPECT_EQ(GetP(niko, REL_HAS, dbGetObject(getKey(Key_Driving))), 150u);
     EXPECT_TRUE(
         AskP(dbGetObject(509002), REL_BUILDING_GUARDS, dbGetObject(509023), 508032, CMP_EQUAL));

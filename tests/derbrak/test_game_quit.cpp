@@ -24,6 +24,7 @@
 #include "platform/test/platform_test.h"
 #include "platform/test/platform_test_video.h"
 #include "testutil.h"
+#include "game_start.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ TEST_P(GameQuit, EndsInOrderWithNothingSaved) {
     testVideoReset();
     testPlatResetClock();
     hxResetDone();
-    hxBeforeMainLoop = started;
+    testOnGameStarted(started);
     testEvPushKey(PlatKeySpace); // skips the intro
     std::vector<char *> argv = {const_cast<char *>("derbrak"), const_cast<char *>("-d2"),
                                 const_cast<char *>("-ts"), nullptr};
@@ -164,7 +165,7 @@ TEST_P(GameQuit, EndsInOrderWithNothingSaved) {
     } catch (const RanOn &) {
         ranOn = true;
     }
-    hxBeforeMainLoop = nullptr;
+    testOnGameStarted(nullptr);
     inpSetAnimator(nullptr);
     ASSERT_EQ(chdir(cwd), 0);
 
@@ -197,7 +198,7 @@ TEST(GameQuitIntro, ClosingTheWindowDuringTheIntroEndsTheProgram) {
     testVideoReset();
     testPlatResetClock();
     hxResetDone();
-    hxBeforeMainLoop = [] { inpSetAnimator([] { throw RanOn{}; }); };
+    testOnGameStarted([] { inpSetAnimator([] { throw RanOn{}; }); });
     testEvPushQuit(); // in place of the key that skips the intro
     std::vector<char *> argv = {const_cast<char *>("derbrak"), const_cast<char *>("-d2"), nullptr};
     int status = -1;
@@ -206,7 +207,7 @@ TEST(GameQuitIntro, ClosingTheWindowDuringTheIntroEndsTheProgram) {
     } catch (const RanOn &) {
         menuReached = true;
     }
-    hxBeforeMainLoop = nullptr;
+    testOnGameStarted(nullptr);
     inpSetAnimator(nullptr);
     ASSERT_EQ(chdir(cwd), 0);
     EXPECT_FALSE(menuReached) << "the start menu came after the quit";

@@ -20,6 +20,7 @@
 #include "platform/test/platform_test_video.h"
 #include "testutil.h"
 #include "xserver.h"
+#include "game_start.h"
 
 namespace {
 
@@ -74,11 +75,11 @@ TEST(GameWindow, QuitsThroughTheRequesterUnderXvfb) {
         testVideoReset();
         testPlatResetClock();
         hxResetDone();
-        hxBeforeMainLoop = started;
+        testOnGameStarted(started);
         char arg0[] = "derbrak", arg1[] = "-ts", arg2[] = "-d0";
         char *argv[] = {arg0, arg1, arg2, nullptr};
         ASSERT_EQ(hxMain(3, argv), 0);
-        hxBeforeMainLoop = nullptr;
+        testOnGameStarted(nullptr);
         inpSetAnimator(nullptr);
     }
     ASSERT_EQ(step, STEPS);

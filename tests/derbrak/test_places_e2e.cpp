@@ -30,12 +30,13 @@
 #include "platform/test/platform_test.h"
 #include "platform/test/platform_test_video.h"
 #include "testutil.h"
+#include "game_start.h"
 
 namespace {
 
 constexpr SceneId HOTEL = 0x200000, LOBBY = 0x11C0000, STREET = 0x1340000, SQUARE = 0x1400000,
                   TOOL_SHOP = 0x300000, BRANDT = 0x8C0000;
-constexpr uint32_t BRANDT_BUILDING = 509001, LOCK_PICK = 9502;
+constexpr uint32_t BRANDT_BUILDING = 509001, GLASS_CUTTER = 9510; // in the shop from the start
 
 typedef std::vector<uint8_t> Shot;
 
@@ -268,12 +269,12 @@ std::string playVisit(std::vector<Cue> cues) {
     testVideoReset();
     testPlatResetClock();
     hxResetDone();
-    hxBeforeMainLoop = started;
+    testOnGameStarted(started);
     testEvPushKey(PlatKeySpace); // skips the intro
     static char name[] = "derbrak", debug[] = "-d2", skipStory[] = "-ts";
     char *argv[] = {name, debug, skipStory, nullptr};
     int status = hxMain(3, argv);
-    hxBeforeMainLoop = nullptr;
+    testOnGameStarted(nullptr);
     inpSetAnimator(nullptr);
     EXPECT_EQ(chdir(cwd), 0);
 
@@ -415,22 +416,24 @@ TEST(PlacesEndToEnd, BuyingATool) {
             "the shop", [] { return placeMenu(TOOL_SHOP); }, 2,
             [&] {
                 inShop = gameClock();
+                // More than the eight pounds of a new game.
+                static_cast<PlayerRecord *>(dbGetObject(getKey(Key_Player)))->Money = 300;
                 cash = money();
-                ownedBefore = has(DB_NIKO, REL_HAS, LOCK_PICK);
+                ownedBefore = has(DB_NIKO, REL_HAS, GLASS_CUTTER);
             }),
         chooseLine("buy", words(TXT_REPLIES, "Tools Shop", 0)),
-        chooseLine("the lock pick", literally("Lock pick")),
+        chooseLine("the glass cutter", literally("Glass cutter")),
         onBubble("sold", words(TXT_REPLIES, "GOOD TOOL"), PlatKeyReturn),
         key(
-            "enough tools", [] { return bubbleLine("Lock pick") >= 0; }, PlatKeyEscape),
+            "enough tools", [] { return bubbleLine("Glass cutter") >= 0; }, PlatKeyEscape),
         chooseLine("goodbye", words(TXT_REPLIES, "Tools Shop", 4)),
         menuEntry(
             "go", [] { return placeMenu(TOOL_SHOP); }, 0,
             [&] {
                 leftShop = gameClock();
                 cashAfter = money();
-                owned = has(DB_NIKO, REL_HAS, LOCK_PICK);
-                sellerKeepsIt = has(DB_TOOL_SELLER, REL_HAS, LOCK_PICK);
+                owned = has(DB_NIKO, REL_HAS, GLASS_CUTTER);
+                sellerKeepsIt = has(DB_TOOL_SELLER, REL_HAS, GLASS_CUTTER);
             }),
     };
     cues.insert(cues.end(), shop.begin(), shop.end());
@@ -442,7 +445,7 @@ TEST(PlacesEndToEnd, BuyingATool) {
     cues.insert(cues.end(), quit.begin(), quit.end());
     std::string log = playVisit(cues);
     EXPECT_EQ(leftShop, inShop + 9); // the shop's minutes
-    EXPECT_EQ(cashAfter, cash - 240);
+    EXPECT_EQ(cashAfter, cash - 120);
     EXPECT_FALSE(ownedBefore);
     EXPECT_TRUE(owned);
     EXPECT_TRUE(sellerKeepsIt);

@@ -27,6 +27,7 @@
 #include "platform/test/platform_test.h"
 #include "platform/test/platform_test_video.h"
 #include "testutil.h"
+#include "game_start.h"
 
 namespace {
 
@@ -120,11 +121,12 @@ End runGame(const std::string &dir, const std::vector<Step> &script, uint32_t st
         testVideoReset();
         testPlatResetClock();
         hxResetDone();
-        hxBeforeMainLoop = started;
+        testOnGameStarted(started);
         testEvPushKey(PlatKeySpace); // skips the intro
-        static char name[] = "derbrak", quiet[] = "-d0";
-        char *argv[] = {name, quiet, nullptr};
-        int status = hxMain(2, argv);
+        // Without the story's events: the saves are the business here.
+        static char name[] = "derbrak", quiet[] = "-d0", noStory[] = "-ts";
+        char *argv[] = {name, quiet, noStory, nullptr};
+        int status = hxMain(3, argv);
         _exit(status == 0 && next == steps.size() ? 0 : 5);
     }
     if (pid < 0) return End::Failed;

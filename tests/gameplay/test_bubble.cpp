@@ -5,6 +5,7 @@
 #include "data/dblist.h"
 
 #include <algorithm>
+#include <set>
 #include "platform/platform_events.h"
 
 namespace {
@@ -170,6 +171,7 @@ TEST_F(BubbleTest, EveryPersonCarAndToolOfTheWorldHasItsPicture) {
     // Numbers the game gives other pictures cannot be an object's.
     const uint16_t taken[] = {3, 5, 9, 10, 12, 13, 21, 23, 25, 26, 27, 125, 144, 145, 146};
     uint32_t portraits = 0, things = 0;
+    std::set<uint16_t> faces, pictured;
     for (uint32_t b = 0; b < OBJ_HASH_SIZE; b++)
         for (ListNode *n = LIST_HEAD(objHash[b]); n->succ; n = n->succ) {
             auto *h = reinterpret_cast<ObjectHeader *>(n);
@@ -191,16 +193,24 @@ TEST_F(BubbleTest, EveryPersonCarAndToolOfTheWorldHasItsPicture) {
             EXPECT_EQ(p->height, 64);
             EXPECT_EQ(p->destX, 24);
             EXPECT_EQ(p->destY, 2);
+            // The portraits' sheets, and the sheets of the cars and tools.
             if (h->type == Object_Person) {
-                EXPECT_TRUE(p->collection == 128 || p->collection == 138);
+                EXPECT_TRUE(p->collection == 128 || p->collection == 138 ||
+                            (p->collection >= 130 && p->collection <= 133))
+                    << p->collection;
+                faces.insert(pict);
                 portraits++;
             } else {
                 EXPECT_TRUE(p->collection >= 140 && p->collection <= 142) << p->collection;
+                pictured.insert(pict);
                 things++;
             }
         }
     EXPECT_GE(portraits, 10u);
     EXPECT_GE(things, 14u);
+    // A car or tool under a person's number would show his face.
+    for (uint16_t pict : pictured)
+        EXPECT_EQ(faces.count(pict), 0u) << "picture " << pict << " is a face and a thing";
 
     // Two persons look different, and the bubble before any type is set
     // is drawn like the speech bubble (its tail belongs to the speech type).

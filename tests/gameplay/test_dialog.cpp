@@ -13,7 +13,7 @@
 namespace {
 
 constexpr uint32_t HARRY = 9802, MABEL = 9803, OTTO = 9804, SID = 9805, MORLEY = DB_FENCE_MALOYA,
-                   JONAS = DB_RECEPTIONIST;
+                   JONAS = DB_RECEPTIONIST, NED = DB_OLD_FRIEND;
 
 struct Found {
     std::string word;
@@ -299,7 +299,7 @@ TEST_F(SayTest, ARefusedOfferCostsTrust) {
 
 TEST_F(SayTest, AnswersAboutJobAndPrison) {
     play({key(PlatKeyReturn)});
-    hxMyJobAnswer(person(JONAS));
+    hxMyJobAnswer(person(NED));
     expectBubble(shots.back(), keyLines(TXT_REPLIES, "NO_JOB"), 0, 0);
 
     struct Case {
@@ -318,17 +318,17 @@ TEST_F(SayTest, TalkOffersThePersonsOfThePlace) {
     Film f{};
     film = &f;
 
-    // Nobody at the hotel, and nobody at the station where the story
-    // starts: the player is never among the persons he can talk to.
-    for (int32_t place : {0, 3}) {
-        SCOPED_TRACE(place);
-        f.CurrentLocation = place;
-        shots.clear();
-        play({click(200, 20, 3)}); // a right click ends any bubble without a choice
-        EXPECT_EQ(Talk(), 0u);
-        ASSERT_EQ(shots.size(), 1u);
-        expectBubble(shots.back(), keyLines(TXT_REPLIES, "NOBODY HERE"), 0, 0);
-    }
+    // The hotel room is no place of its own: nobody to ask, not a word.
+    f.CurrentLocation = 0;
+    EXPECT_EQ(Talk(), 0u);
+    EXPECT_TRUE(shots.empty());
+    // Nobody at the station where the story starts: the player is never
+    // among the persons he can talk to.
+    f.CurrentLocation = 3;
+    play({click(200, 20, 3)}); // a right click ends any bubble without a choice
+    EXPECT_EQ(Talk(), 0u);
+    ASSERT_EQ(shots.size(), 1u);
+    expectBubble(shots.back(), keyLines(TXT_REPLIES, "NOBODY HERE"), 0, 0);
 
     // The pub: two persons and the line that chooses nobody.
     f.CurrentLocation = 5;

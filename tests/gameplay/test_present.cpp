@@ -243,7 +243,7 @@ TEST_F(PresentTest, Building) {
 
 TEST_F(PresentTest, PlayerLootAndEvidence) {
     fillWith(InitPlayerPresent, getKey(Key_Player), "Player");
-    expectLines({text(0, "Money", "1500"), text(1, "Value of the jobs", "0"),
+    expectLines({text(0, "Money", "8"), text(1, "Value of the jobs", "0"),
                  text(3, "Share (percent)", "50"), text(4, "Investigations", "0")});
     RemoveList(labels);
     RemoveList(lines);

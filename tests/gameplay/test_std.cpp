@@ -11,7 +11,7 @@
 namespace {
 
 constexpr SceneId HOTEL = 0x200000, LOBBY = 0x11C0000, STREET = 0x1340000;
-constexpr uint32_t LOBBY_PLACE = 41; // the lobby's location object
+constexpr uint32_t LOBBY_PLACE = 124; // the lobby's location object
 
 uint32_t zeroDraw() {
     return 0;
@@ -127,13 +127,23 @@ TEST_F(StdTest, TheAlmightyMovesAPersonThroughItsPlacesInTheDay) {
 }
 
 TEST_F(StdTest, MovingSkipsObjectsTheWorldLacks) {
-    constexpr uint32_t LAST_MOVED = DB_CITY_PERSONS_END - 1; // not in the sample world
-    ASSERT_EQ(dbGetObject(LAST_MOVED), nullptr);
-    hxMoveAPerson(LAST_MOVED, 40);
+    constexpr uint32_t MISSING = DB_CITY_PERSONS_END + 1; // an add-on person, not in this world
+    ASSERT_EQ(dbGetObject(MISSING), nullptr);
+    hxMoveAPerson(MISSING, 40);
     hxMoveAPerson(9802, 999999);
     EXPECT_TRUE(isAt(9802, 77)); // where the world puts him
-    // The trainer's pick of a person who does not exist moves nobody.
-    uint32_t (*last)() = [] { return uint32_t(LAST_MOVED - (DB_NIKO + 1)); };
+    // The highest number the clock moves that the sample world has no person for.
+    static uint32_t lastMoved = DB_CITY_PERSONS_END - 1;
+    while (lastMoved > DB_NIKO + 1 && dbGetObject(lastMoved))
+        lastMoved--;
+    ASSERT_EQ(dbGetObject(lastMoved), nullptr);
+    // The trainer's picks of a person who does not exist and of one who is
+    // not at large move nobody.
+    uint32_t (*missing)() = [] { return uint32_t(lastMoved - (DB_NIKO + 1)); };
+    rndSetSource(missing);
+    hxTheAlmighty(0);
+    EXPECT_TRUE(isAt(9802, 77));
+    uint32_t (*last)() = [] { return uint32_t(DB_CONSTABLE - (DB_NIKO + 1)); };
     rndSetSource(last);
     hxTheAlmighty(0);
     EXPECT_TRUE(isAt(9802, 77));

@@ -136,7 +136,7 @@ TEST_F(PrepareTest, TheTimerShowsHoursMinutesAndSecondsOfThePlan) {
     prepare(SHOP, {P_NIKO});
     char text[TXT_LINE_MAX];
     plTimerText(3666, text, sizeof(text));
-    EXPECT_STREQ(text, "Time: 01:01:06 h");
+    EXPECT_STREQ(text, "Time: 01:01:06 sec");
     plan(0, {{ACTION_WAIT, 0, 0, 11000}});
     GoLastAction(plSys);
     ASSERT_EQ(CurrentTimer(plSys), 11000u);
@@ -166,7 +166,7 @@ TEST_F(PrepareTest, TheTimerShowsHoursMinutesAndSecondsOfThePlan) {
 
     GamePlayMode = PlayModeGuardEdit;
     plTimerText(3666, text, sizeof(text));
-    EXPECT_STREQ(text, "x:49, y:178   Time: 01:01:06 h");
+    EXPECT_STREQ(text, "x:49, y:178   Time: 01:01:06 sec");
 }
 
 TEST_F(PrepareTest, AMessageWaitsForTheSelectOrItsTime) {

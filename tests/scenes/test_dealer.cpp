@@ -112,6 +112,7 @@ TEST_F(DealerTest, ASaleAtEachMoodPaysNikoHisShare) {
 
 TEST_F(DealerTest, ANamedPieceMovesTheMoodsByTen) {
     player()->Share = 50;
+    uint32_t before = money();
     moods(250, 5, 130);
     uint32_t piece = loot(JEWELLERY, 1000, 1);
     keys({bubble(PlatKeyReturn), bubble(PlatKeyReturn)});
@@ -120,11 +121,12 @@ TEST_F(DealerTest, ANamedPieceMovesTheMoodsByTen) {
     expectBubbleOfStep(0, {"You've got the Brandt diamond?", "For that one: 945."});
     EXPECT_FALSE(has(DB_NIKO, piece));
     EXPECT_EQ(allMoods(), std::vector<int>({240, 15, 120}));
-    EXPECT_EQ(money(), 1500u + 472);
+    EXPECT_EQ(money(), before + 472);
 }
 
 TEST_F(DealerTest, AnOfferCanBeDeclinedAndTheRateHoldsForTheKind) {
     player()->Share = 100;
+    uint32_t before = money();
     moods(0, 0, 0);
     uint32_t kept = loot(DOCUMENTS, 1000);
     loot(DOCUMENTS, 1000);
@@ -136,7 +138,7 @@ TEST_F(DealerTest, AnOfferCanBeDeclinedAndTheRateHoldsForTheKind) {
           bubble(PlatKeyReturn), bubble(PlatKeyDown), bubble(PlatKeyReturn)}); // kept
     run([] { hxSellLootKind(KETTLE, DOCUMENTS, 200); });
     expectBubbleOfStep(2, {"Documents, is it? Let me see.", "Worth 1000. I pay 862."});
-    EXPECT_EQ(money(), 1500u + 2 * 862);
+    EXPECT_EQ(money(), before + 2 * 862);
     EXPECT_TRUE(has(DB_NIKO, kept));
     EXPECT_EQ(allMoods(), std::vector<int>({2, 0, 0}));
 }

@@ -3,6 +3,7 @@
 // telephone, watching a building, and the taxi.
 #include "places_fixture.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -14,8 +15,8 @@ namespace {
 constexpr SceneId HOTEL = 0x200000, LOBBY = 0x11C0000, STREET = 0x1340000, SQUARE = 0x1400000,
                   STATION = 0x1480000, TAXI = 0x1380000, BRANDT = 0x8C0000,
                   NO_SUCH_SCENE = 0x7FC0000;
-constexpr uint32_t LOBBY_PLACE = 41, BRANDT_BUILDING = 509001;
-constexpr int32_t WALRUS = 5, TOWN_HALL = 11;
+constexpr uint32_t LOBBY_PLACE = 124, BRANDT_BUILDING = 509001;
+constexpr int32_t WALRUS = 5, TOWN_HALL = 11, HOTEL_DOOR = 1;
 
 uint32_t zeroDraw() {
     return 0;
@@ -182,8 +183,8 @@ TEST_F(PlacesTest, LookingAtThePersonsHere) {
     Look(WALRUS);
     expectAllCuesTaken();
 
-    // Nobody in the lobby; no location object at the town hall.
-    for (int32_t place : {int32_t(GetScene(LOBBY)->Location), TOWN_HALL}) {
+    // Nobody at the hotel's door; no location object at the town hall.
+    for (int32_t place : {HOTEL_DOOR, TOWN_HALL}) {
         SCOPED_TRACE(place);
         clickLine(line(TXT_STATUS, "UMSEHEN", 1));
         onBubble(line(TXT_REPLIES, "NOBODY TO SEE"), PlatKeyReturn);
@@ -454,7 +455,7 @@ TEST_F(TaxiTest, DestinationsNeedALocationObject) {
 }
 
 TEST_F(TaxiTest, TheChosenDestinationIsRememberedAndShrinksWithTheList) {
-    for (uint32_t l : {0, 1, 2, 51, 6})
+    for (uint32_t l : {1, 2, 51, 6, 4})
         AddTaxiLocation(l);
     std::vector<std::string> names = destinations();
     ASSERT_EQ(names.size(), 5u);
@@ -468,7 +469,7 @@ TEST_F(TaxiTest, TheChosenDestinationIsRememberedAndShrinksWithTheList) {
     // The next ride starts on that line.
     uint8_t pen = 0;
     cue(
-        "the destinations", [] { return bubbleShows("Hotel"); }, key(PlatKeyEscape));
+        "the destinations", [] { return bubbleShows("Canal Hotel"); }, key(PlatKeyEscape));
     onBubble(line(TXT_REPLIES, "LOVELY_TAXI"), PlatKeyReturn);
     film->PreviousLocation = 2;
     EXPECT_EQ(ride(), STREET); // back where he came from
@@ -476,9 +477,9 @@ TEST_F(TaxiTest, TheChosenDestinationIsRememberedAndShrinksWithTheList) {
     EXPECT_EQ(pen, 254);
 
     // Down to two destinations: the remembered line is the last one.
-    RemTaxiLocation(0);
     RemTaxiLocation(1);
     RemTaxiLocation(2);
+    RemTaxiLocation(4);
     names = destinations();
     cue(
         "the destinations", [] { return bubbleShows("Car Lot"); }, key(PlatKeyReturn));
@@ -553,10 +554,13 @@ TEST_F(PlacesTest, EveryPlaceHasTheTextsItsCommandsShow) {
                 EXPECT_NE(GetObjNrOfLocation(r->LocationNr), 0u) << "a watched place is a place";
             }
         }
-    // Tools 9501 .. 9527; the seller offers all but the two never sold.
+    // Tools 9501 .. 9527; the seller starts with a few, the jobs bring the
+    // others, and the two never sold he never has.
+    const uint32_t atStart[] = {9503, 9504, 9506, 9510, 9518};
     for (uint32_t t = DB_FIRST_TOOL; t <= DB_LAST_TOOL; t++) {
         SCOPED_TRACE(t);
         ASSERT_NE(dbGet<ToolRecord>(t), nullptr);
-        EXPECT_EQ(has(DB_TOOL_SELLER, REL_HAS, t), t != DB_FIRST_TOOL && t != DB_TOOL_KEEPSAKE);
+        EXPECT_EQ(has(DB_TOOL_SELLER, REL_HAS, t),
+                  std::find(std::begin(atStart), std::end(atStart), t) != std::end(atStart));
     }
 }

@@ -369,6 +369,9 @@ TEST_F(PoliceTest, WhereTheStoryGoesAfterTheSearch) {
     SceneHandler prison = gpHandlers.hxDonePrison;
     gpHandlers.hxDonePrison = prisonStandIn;
     PlayerRecord *player = dbGet<PlayerRecord>(getKey(Key_Player));
+    // The boss's car, which the story lends Niko before his first job: with
+    // it he can go on.
+    SetP(obj(DB_NIKO), REL_HAS, obj(DB_CAR_LENT), NO_PARAMETER);
     hxInitFahndung();
     EXPECT_EQ(player->Investigations, 1);
     EXPECT_EQ(film->CurrentLocation, int32_t(LOC_POLICE_YARD));
@@ -395,6 +398,15 @@ TEST_F(PoliceTest, WhereTheStoryGoesAfterTheSearch) {
         EXPECT_EQ(SceneArgs.NextSceneId, c.next) << int(c.investigations);
         EXPECT_EQ(prisonRuns, c.prison);
     }
+    // Without a car and without the means for one, the game ends there.
+    UnSet(obj(DB_NIKO), REL_HAS, obj(DB_CAR_LENT));
+    team({DB_NIKO});
+    player->Investigations = 1;
+    player->Money = 0;
+    prisonRuns = 0;
+    hxDoneFahndung();
+    EXPECT_EQ(SceneArgs.NextSceneId, SCENE_RESTART_ID);
+    EXPECT_EQ(prisonRuns, 0u);
     gpHandlers.hxDonePrison = prison;
 }
 

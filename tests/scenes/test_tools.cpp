@@ -9,7 +9,10 @@
 namespace {
 
 constexpr SceneId TOOL_SHOP = 0x300000, SQUARE = 0x1400000;
-constexpr uint32_t SHOP_PLACE = 83, LOCK_PICK = 9502, CROWBAR = 9511;
+// What the shop has in a new game: the hand drill, the saw, the gloves,
+// the glass cutter and the dynamite; the jobs bring the others.
+constexpr uint32_t SHOP_PLACE = 83, LOCK_PICK = 9502, SAW = 9504, GLASS_CUTTER = 9510,
+                   DYNAMITE = 9518;
 
 uint32_t drawn;
 uint32_t fixedDraw() {
@@ -73,45 +76,45 @@ TEST_F(ToolsTest, TheSellersOfferForATool) {
 
 TEST_F(ToolsTest, ThePriceColumnOfTheSellersList) {
     EXPECT_STREQ(hxToolPriceText(LOCK_PICK, Object_Tool, dbGetObject(LOCK_PICK)), "240 pounds");
-    onBubble(priceLine(LOCK_PICK), PlatKeyEscape);
+    onBubble(priceLine(GLASS_CUTTER), PlatKeyEscape);
     hxBuyTool(0);
     expectAllCuesTaken();
     // "*", then name, blanks and price filling 48 characters.
-    EXPECT_EQ(bubbleLine(shots.back(), priceLine(LOCK_PICK)), 0);
-    EXPECT_EQ(priceLine(LOCK_PICK).size(), 48u);
+    EXPECT_EQ(bubbleLine(shots.back(), priceLine(GLASS_CUTTER)), 3);
+    EXPECT_EQ(priceLine(GLASS_CUTTER).size(), 48u);
 }
 
 TEST_F(ToolsTest, BuyingATool) {
     ownTools({DB_FIRST_TOOL});
-    uint32_t before = money();
-    // The list starts on the crowbar's line, the tenth.
-    clickLine(priceLine(CROWBAR));
+    player()->Money = 100;
+    // The list starts on the saw's line, the second.
+    clickLine(priceLine(SAW));
     onBubble(line(TXT_REPLIES, "GOOD TOOL"), PlatKeyReturn);
-    clickLine(priceLine(CROWBAR)); // once more: he has one
+    clickLine(priceLine(SAW)); // once more: he has one
     onBubble(line(TXT_REPLIES, "AUSVERKAUFT"), PlatKeyReturn);
-    onBubble(priceLine(CROWBAR), PlatKeyEscape);
-    uint32_t last = hxBuyTool(9);
+    onBubble(priceLine(SAW), PlatKeyEscape);
+    uint32_t last = hxBuyTool(1);
     expectAllCuesTaken();
-    EXPECT_EQ(money(), before - 60);
-    EXPECT_TRUE(has(DB_NIKO, REL_HAS, CROWBAR));
-    EXPECT_TRUE(has(DB_TOOL_SELLER, REL_HAS, CROWBAR)); // still on offer
-    // The crowbar's line was the last one chosen.
+    EXPECT_EQ(money(), 10u);
+    EXPECT_TRUE(has(DB_NIKO, REL_HAS, SAW));
+    EXPECT_TRUE(has(DB_TOOL_SELLER, REL_HAS, SAW)); // still on offer
+    // The saw's line was the last one chosen.
     List *range = SetObjectListAttr(OLF_PRIVATE_LIST, Object_Tool);
     AskAll(dbGetObject(DB_TOOL_SELLER), REL_HAS, BuildObjectList);
-    EXPECT_EQ(GetNthNode(range, last), dbHasObjectNode(range, CROWBAR));
+    EXPECT_EQ(GetNthNode(range, last), dbHasObjectNode(range, SAW));
     RemoveList(range);
 }
 
 TEST_F(ToolsTest, WithoutTheMoneyNothingIsBought) {
     ownTools({DB_FIRST_TOOL});
-    player()->Money = 239;
-    clickLine(priceLine(LOCK_PICK));
+    player()->Money = 119;
+    clickLine(priceLine(GLASS_CUTTER));
     onBubble(line(TXT_REPLIES, "NO MONEY"), PlatKeyReturn);
-    onBubble(priceLine(LOCK_PICK), PlatKeyEscape);
+    onBubble(priceLine(GLASS_CUTTER), PlatKeyEscape);
     hxBuyTool(0);
     expectAllCuesTaken();
-    EXPECT_EQ(money(), 239u);
-    EXPECT_FALSE(has(DB_NIKO, REL_HAS, LOCK_PICK));
+    EXPECT_EQ(money(), 119u);
+    EXPECT_FALSE(has(DB_NIKO, REL_HAS, GLASS_CUTTER));
 }
 
 TEST_F(ToolsTest, TheBareHandsAndTheGoldKeyAreNeverSold) {
@@ -135,6 +138,7 @@ TEST_F(ToolsTest, SellingAToolAndBuyingItBack) {
     ownTools({DB_FIRST_TOOL, LOCK_PICK});
     rndSetSource(fixedDraw);
     drawn = 0; // divisor 10: 240 - 24
+    player()->Money = 100;
     uint32_t before = money();
     clickLine("Lock pick");
     std::string offer = line(TXT_REPLIES, "ANGEBOT_WERKZ");
@@ -175,7 +179,7 @@ TEST_F(ToolsTest, KeepingATool) {
 TEST_F(ToolsTest, TheShopRemembersTheLineLastChosen) {
     // Looking at the fourth tool, then asking about the fifth, then buying:
     // each list starts on the line the one before left.
-    std::string fourth = priceLine(9505), fifth = priceLine(9506);
+    std::string fourth = priceLine(GLASS_CUTTER), fifth = priceLine(DYNAMITE);
     uint8_t askStartsOn = 0, buyStartsOn = 0;
     auto highlighted = [](const std::string &s, uint8_t *pen) {
         return [s, pen] { return bubbleLine(screen(), s, pen) >= 0; };
@@ -187,7 +191,7 @@ TEST_F(ToolsTest, TheShopRemembersTheLineLastChosen) {
     clickLine(line(TXT_REPLIES, "Tools Shop", 3));
     cue("asking begins", highlighted(fourth, &askStartsOn), idle());
     clickLine(fifth);
-    onBubble(line(TXT_TOOLDESC, "Gloves"), PlatKeyReturn);
+    onBubble(line(TXT_TOOLDESC, "Dynamite"), PlatKeyReturn);
     onBubble(fifth, PlatKeyEscape);
     clickLine(line(TXT_REPLIES, "Tools Shop", 0));
     cue("buying begins", highlighted(fifth, &buyStartsOn), idle());

@@ -26,6 +26,7 @@
 #include "platform/test/platform_test.h"
 #include "platform/test/platform_test_video.h"
 #include "testutil.h"
+#include "game_start.h"
 
 namespace {
 
@@ -157,10 +158,10 @@ struct Game {
         testVideoReset();
         testPlatResetClock();
         hxResetDone();
-        hxBeforeMainLoop = started;
+        testOnGameStarted(started);
         testEvPushKey(PlatKeySpace); // skips the intro
         status = runGame({"-d2"});
-        hxBeforeMainLoop = nullptr;
+        testOnGameStarted(nullptr);
         inpSetAnimator(nullptr);
         ASSERT_EQ(chdir(cwd), 0);
         log = readFile(dir / "debug.txt");
@@ -205,6 +206,7 @@ struct Visits {
              }},
             {Wait::Menu, CAR_LOT, PlatKeyRight,
              [this] {
+                 player()->Money = 1500;      // what a few jobs bring, past a new game's eight
                  lootPiece(9601, 0, 0, 800);  // cash
                  lootPiece(9602, 2, 0, 600);  // silver
                  lootPiece(9603, 3, 1, 2000); // the Brandt diamond

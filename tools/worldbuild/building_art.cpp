@@ -192,6 +192,22 @@ const std::map<ObjectNumber, ItemArt> &itemArt() {
              else
                  g.rect(4, 6, 24, 1, C_SHELF);
          }},
+        {9225, // crates stacked two high, their slats across
+         [](Cell &g, bool) {
+             g.solid(1, 1, 30, 30, C_WOOD);
+             g.rect(2, 15, 28, 1, C_WOOD_DARK);
+             for (int x = 6; x < 30; x += 8)
+                 g.rect(x, 2, 1, 28, C_WOOD_DARK);
+             g.rect(4, 4, 6, 3, C_PAPER); // a stencilled label
+         }},
+        {9226, // a long-case clock: its hood, the face and the pendulum's door
+         [](Cell &g, bool) {
+             g.solid(10, 2, 12, 28, C_WOOD_DARK);
+             g.disc(16, 8, 4, C_PAPER);
+             g.rect(16, 5, 1, 3, C_SOLID);
+             g.rect(13, 15, 6, 12, C_WOOD);
+             g.disc(16, 23, 2, C_GOLD);
+         }},
         {9218,
          [](Cell &g, bool) {
              g.rect(6, 12, 20, 8, C_CARPET_B);
@@ -319,7 +335,7 @@ void drawObjectSheets(const WorldContext &ctx) {
     std::set<std::pair<int, int>> taken = {{16, 1}, {16, 24}};
     for (ObjectNumber nr = 9201; nr <= 9300; nr++) {
         const ItemRecord *item = dbIf<ItemRecord>(dbGetObject(nr));
-        if (!item || nr == ITEM_LOOT_BAG) continue;
+        if (!item || nr == ITEM_LOOT_BAG || nr == ITEM_GUARD) continue;
         auto art = itemArt().find(nr);
         if (art == itemArt().end()) wbFail("item kind %u has no drawing", nr);
         int s = item->Size, perRow = s == 32 ? 10 : 288 / (s ? s : 1);

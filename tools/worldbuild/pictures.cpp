@@ -142,7 +142,9 @@ void buildPictures(const WorldContext &ctx) {
                                          WB_BACKDROP_FIRST_COLOUR, WB_BACKDROP_LAST_COLOUR});
     wbClaimCollection(128, {"stdpics0.ilbm", 320, 240, 160, 190});
     wbClaimCollection(129, {"stdpics1.ilbm", 320, 240, 191, 247});
-    wbClaimCollection(WB_PORTRAITS_COLL, {"portraits.ilbm", 320, 240, 167, 183});
+    for (int i = 0; i < WB_PORTRAIT_SHEETS; i++)
+        wbClaimCollection(wbPortraitSheet(i).collection,
+                          {wbPortraitSheet(i).file, 320, 240, 167, 183});
     wbClaimCollection(WB_GUARDS_COLL, {"guards.ilbm", 320, 64, 167, 183});
     wbClaimCollection(WB_PRESENT_COLL, {"present.ilbm", 320, 60, 224, 224});
     for (int i = 0; i < WB_THINGS_SHEETS; i++)

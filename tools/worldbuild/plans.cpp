@@ -5,8 +5,10 @@
 // a slot: datadisk/<stem><slot>.pln, with the slot's bit in the .pll.
 //
 // A plan source: "building <nr>", "tools <nr> ..." (the tools the player
-// owned when the plan was saved: he needs all of them to load it), then per
-// burglar "burglar <nr>" and his actions in time order, one a line:
+// owned when the plan was saved: he needs all of them to load it),
+// optionally "slot <1..4>" (the plan ships in that slot of the building's
+// datadisk, its bit set in the .pll: a plan the game offers from the start),
+// then per burglar "burglar <nr>" and his actions in time order, one a line:
 //   walk left|right|up|down <units>   wait <units>
 //   signal <person> <units>           waitsignal <person> <units>
 //   use <object> <tool, or the area a stair leaves> <units>
@@ -38,7 +40,7 @@ struct Step {
 
 struct PlanSource {
     std::string name, path;
-    uint32_t building = 0;
+    uint32_t building = 0, slot = 0;
     std::vector<uint32_t> tools;
     std::vector<std::pair<uint32_t, std::vector<Step>>> burglars;
 };
@@ -86,6 +88,12 @@ PlanSource readSource(const std::string &path, const std::string &name) {
             p.building = num(1);
             if (!dbIf<BuildingRecord>(dbGetObject(p.building)))
                 wbFail("%s:%zu: %u is no building", path.c_str(), n, p.building);
+            continue;
+        }
+        if (k == "slot" && w.size() == 2) {
+            p.slot = num(1);
+            if (p.slot < 1 || p.slot > PLAN_SLOTS)
+                wbFail("%s:%zu: a slot is 1 to %u", path.c_str(), n, PLAN_SLOTS);
             continue;
         }
         if (k == "tools") {
@@ -209,6 +217,44 @@ void giveTools(const std::vector<uint32_t> &tools) {
         SetP(niko, REL_HAS, dbGetObject(t), NO_PARAMETER);
 }
 
+// The plan in its slot of datadisk, with the slot's bit in the mask, as
+// the planner saves one; then read back from there.
+void shipInSlot(const PlanSource &p, List *persons, uint32_t burglars) {
+    char stem[PLAN_STEM_MAX];
+    uint32_t mask = 0;
+    if (!plGetBuildingStem(p.building, stem) || !plReadSlotMask(stem, &mask))
+        wbFail("%s: building %u has no slot mask to set", p.path.c_str(), p.building);
+    if (mask & (1u << (p.slot - 1)))
+        wbFail("%s: slot %u of %s is taken by another plan", p.path.c_str(), p.slot, stem);
+    PlanSystem *sys = systemFor(persons, burglars);
+    for (auto &[who, steps] : p.burglars) {
+        SetActivHandler(sys, who);
+        for (const Step &s : steps)
+            InitAction(sys, s.type, s.d1, s.d2, s.duration);
+    }
+    PlanFile *out = plOpenSlot(stem, p.slot, 1);
+    if (!out) wbFail("cannot write slot %u of %s", p.slot, stem);
+    plWritePlan(out, sys, persons, burglars);
+    if (!plCloseSlot(out, stem, p.slot, mask)) wbFail("cannot write slot %u of %s", p.slot, stem);
+    closeSystem(sys, persons);
+    uint32_t written = 0;
+    if (!plReadSlotMask(stem, &written) || written != (mask | (1u << (p.slot - 1))))
+        wbFail("the slot mask of %s does not hold slot %u", stem, p.slot);
+
+    sys = systemFor(persons, burglars);
+    PlanFile *file = plOpenSlot(stem, p.slot, 0);
+    List *missingPersons = nullptr, *missingTools = nullptr;
+    uint32_t ok = file && plReadPlan(file, sys, persons, burglars, &missingPersons, &missingTools);
+    RemoveList(missingPersons);
+    RemoveList(missingTools);
+    if (file) plFileClose(file);
+    if (!ok) wbFail("%s does not load back from slot %u of %s", p.path.c_str(), p.slot, stem);
+    for (auto &[who, steps] : p.burglars)
+        if (!same(stepsOf(sys, who), steps))
+            wbFail("%s: the plan of %u does not come back from its slot", p.path.c_str(), who);
+    closeSystem(sys, persons);
+}
+
 void writePlan(const WorldContext &ctx, const PlanSource &p) {
     std::vector<uint32_t> team;
     for (auto &[who, steps] : p.burglars)
@@ -245,6 +291,8 @@ void writePlan(const WorldContext &ctx, const PlanSource &p) {
         if (!same(stepsOf(sys, who), steps))
             wbFail("%s: the plan of %u does not come back as written", path.c_str(), who);
     closeSystem(sys, persons);
+
+    if (p.slot) shipInSlot(p, persons, burglars);
     RemoveList(persons);
 }
 

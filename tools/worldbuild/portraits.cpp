@@ -20,6 +20,7 @@ namespace {
 
 constexpr int PORTRAIT = 64; // square
 constexpr int PER_ROW = 5;   // 3 rows: the picture decoder reads 192 rows
+constexpr int SHEET_CELLS = 3 * PER_ROW;
 
 struct Person {
     std::string name;
@@ -197,19 +198,26 @@ void drawTool(WbCanvas &s, int x0, int y0, int n) {
 
 void buildPortraits(const WorldContext &ctx) {
     portraitCells.clear();
-    WbCanvas faces(320, 240);
-    portraitColours(faces);
+    std::vector<WbCanvas> faces;
+    for (int i = 0; i < WB_PORTRAIT_SHEETS; i++) {
+        faces.emplace_back(320, 240);
+        portraitColours(faces.back());
+    }
     for (const Person &p : readPictured(ctx.src + "/objects/hxmain.tbl", "[Person]")) {
         if (p.picture == 7 || portraitCells.count(p.picture)) continue;
         // A portrait under a number another picture has is refused when the
         // pictures are claimed.
         if (p.picture <= 0) wbFail("portraits: %s has no picture", p.name.c_str());
         int cell = int(portraitCells.size());
-        if (cell >= 3 * PER_ROW) wbFail("portraits: more persons than the sheet holds");
-        drawFace(faces, (cell % PER_ROW) * PORTRAIT, (cell / PER_ROW) * PORTRAIT, cell);
+        if (cell >= WB_PORTRAIT_SHEETS * SHEET_CELLS)
+            wbFail("portraits: more persons than the sheets hold");
+        int at = cell % SHEET_CELLS;
+        drawFace(faces[size_t(cell / SHEET_CELLS)], (at % PER_ROW) * PORTRAIT,
+                 (at / PER_ROW) * PORTRAIT, cell);
         portraitCells[p.picture] = cell;
     }
-    faces.write(ctx, "portraits.ilbm");
+    for (int i = 0; i < WB_PORTRAIT_SHEETS; i++)
+        faces[size_t(i)].write(ctx, wbPortraitSheet(i).file);
 
     // The guards, in caps with a badge, on a sheet of their own.
     guardCells.clear();
@@ -238,8 +246,11 @@ void buildPortraits(const WorldContext &ctx) {
     int carCount = 0, toolCount = 0;
     for (const char *section : {"[Car]", "[Tool]"})
         for (const Person &o : readPictured(table, section)) {
-            if (o.picture <= 0 || thingCells.count(o.picture) || portraitCells.count(o.picture))
-                continue;
+            // A face under a thing's number would show in its presentation.
+            if (portraitCells.count(o.picture))
+                wbFail("portraits: %s has picture %d, which is a person's portrait", o.name.c_str(),
+                       o.picture);
+            if (o.picture <= 0 || thingCells.count(o.picture)) continue;
             int cell = int(thingCells.size());
             if (cell >= WB_THINGS_SHEETS * 3 * PER_ROW)
                 wbFail("portraits: more cars and tools than the sheets hold");
@@ -275,6 +286,19 @@ void wbThingColours(WbCanvas &s) {
         s.color(100 + i, rgb[i][0], rgb[i][1], rgb[i][2]);
 }
 
+WbSheet wbPortraitSheet(int sheet) {
+    // The first sheet has its old number; the others take the free numbers
+    // below the standard collections.
+    static const WbSheet sheets[WB_PORTRAIT_SHEETS] = {
+        {WB_PORTRAITS_COLL, "portraits.ilbm"},
+        {130, "portraits2.ilbm"},
+        {131, "portraits3.ilbm"},
+        {132, "portraits4.ilbm"},
+        {133, "portraits5.ilbm"},
+    };
+    return sheets[sheet];
+}
+
 const char *wbThingsSheet(int sheet) {
     static const char *const files[WB_THINGS_SHEETS] = {"things.ilbm", "things2.ilbm",
                                                         "things3.ilbm"};
@@ -305,8 +329,8 @@ bool wbDialogPicture(int n, WbPicturePlace *place) {
     }
     auto it = portraitCells.find(n);
     if (it == portraitCells.end()) return false;
-    int cell = it->second;
-    *place = {WB_PORTRAITS_COLL,
+    int cell = it->second % SHEET_CELLS;
+    *place = {wbPortraitSheet(it->second / SHEET_CELLS).collection,
               (cell % PER_ROW) * PORTRAIT,
               (cell / PER_ROW) * PORTRAIT,
               PORTRAIT,

@@ -10,6 +10,13 @@ constexpr int WB_PRESENT_COLL = 139;   // pictures/present.ilbm
 constexpr int WB_THINGS_COLL = 140;    // pictures/things.ilbm: cars and tools
 constexpr int WB_THINGS_SHEETS = 3;    // ... and things2.ilbm, things3.ilbm after it
 constexpr int WB_GUARDS_COLL = 148;    // pictures/guards.ilbm: the guards of the buildings
+constexpr int WB_PORTRAIT_SHEETS = 5;  // portraits.ilbm and the sheets after it
+struct WbSheet {
+    int collection;
+    const char *file;
+};
+// Sheet i of the persons' portraits (0 .. WB_PORTRAIT_SHEETS - 1).
+WbSheet wbPortraitSheet(int sheet);
 
 struct WbPicturePlace {
     int coll, sx, sy, w, h, dx, dy;

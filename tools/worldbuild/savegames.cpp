@@ -33,9 +33,9 @@ void buildSaveGames(const WorldContext &ctx) {
         const char *tune, *street;
     } tunes[] = {
         {"hotel", "street2"},  {"bar1", "street3"},   {"bar2", "street3"},   {"cars", "street1"},
-        {"shop", "street2"},   {"vance", "street1"},  {"end", "title"},      {"maloya", "street3"},
-        {"dealer", "street2"}, {"parker", "street1"}, {"fahndung", "title"}, {"south", "street2"},
-        {"rovuzu", "street3"}, {"failed", "title"},   {"ok", "title"},       {"invest", "street1"},
+        {"shop", "street2"},   {"maloya", "street3"}, {"dealer", "street2"}, {"parker", "street1"},
+        {"fahndung", "title"}, {"south", "street2"},  {"rovuzu", "street3"}, {"failed", "title"},
+        {"ok", "title"},       {"invest", "street1"},
     };
     for (const auto &t : tunes)
         copyFile(ctx, std::string("sounds/") + t.street + ".bk",

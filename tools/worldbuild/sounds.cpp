@@ -7,6 +7,9 @@
 //   seconds <length>
 //   partial <Hz> <amplitude> <decay seconds>   one decaying sine
 //   attack <seconds>           a short rise at the start
+//   noise <amplitude> <decay seconds> [<smoothing 0..1>]   decaying noise, darker
+//                              the more it is smoothed
+//   at <seconds> [<until>]     the sources below sound from then on (until then)
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -32,8 +35,12 @@ std::vector<uint8_t> wbSynthEffect(const std::vector<std::string> &lines, const 
     double seconds = 1, attack = 0.002;
     struct Partial {
         double hz, amp, decay;
+        double from, until; // seconds the source sounds in
+        bool noise;
+        double smooth; // of the noise
     };
     std::vector<Partial> partials;
+    double from = 0, until = 1e9;
     for (std::string line : lines) {
         size_t semi = line.find(';');
         if (semi != std::string::npos) line.resize(semi);
@@ -50,7 +57,21 @@ std::vector<uint8_t> wbSynthEffect(const std::vector<std::string> &lines, const 
             Partial p{};
             in >> p.hz >> p.amp >> p.decay;
             if (p.hz <= 0 || p.decay <= 0) wbFail("%s: bad partial", what.c_str());
+            p.from = from, p.until = until;
             partials.push_back(p);
+        } else if (word == "noise") {
+            Partial p{};
+            p.noise = true;
+            in >> p.amp >> p.decay;
+            if (!(in >> p.smooth)) p.smooth = 0;
+            if (p.decay <= 0 || p.smooth < 0 || p.smooth >= 1)
+                wbFail("%s: bad noise", what.c_str());
+            p.from = from, p.until = until;
+            partials.push_back(p);
+        } else if (word == "at") {
+            in >> from;
+            if (!(in >> until)) until = 1e9;
+            if (from < 0 || until <= from) wbFail("%s: bad 'at'", what.c_str());
         } else {
             wbFail("%s: unknown line '%s'", what.c_str(), word.c_str());
         }
@@ -58,15 +79,29 @@ std::vector<uint8_t> wbSynthEffect(const std::vector<std::string> &lines, const 
     if (partials.empty() || seconds <= 0) wbFail("%s: nothing to sound", what.c_str());
     size_t n = size_t(seconds * rate);
     std::vector<double> wave(n);
+    std::vector<double> smoothed(partials.size(), 0.0);
+    uint32_t seed = 12345; // the same noise at every build
     double peak = 0;
     for (size_t i = 0; i < n; i++) {
         double t = double(i) / rate, v = 0;
-        for (const Partial &p : partials)
-            v += p.amp * std::exp(-t / p.decay) * std::sin(2 * M_PI * p.hz * t);
+        seed = seed * 1103515245u + 12345u;
+        double white = double(seed >> 8 & 0xFFFF) / 32768.0 - 1.0;
+        for (size_t k = 0; k < partials.size(); k++) {
+            const Partial &p = partials[k];
+            if (t < p.from || t >= p.until) continue;
+            double age = t - p.from;
+            if (p.noise) {
+                smoothed[k] = p.smooth * smoothed[k] + (1 - p.smooth) * white;
+                v += p.amp * std::exp(-age / p.decay) * smoothed[k];
+            } else {
+                v += p.amp * std::exp(-age / p.decay) * std::sin(2 * M_PI * p.hz * age);
+            }
+        }
         if (t < attack) v *= t / attack;
         wave[i] = v;
         peak = std::max(peak, std::fabs(v));
     }
+    if (peak == 0) wbFail("%s: nothing sounds", what.c_str());
     std::vector<uint8_t> samples(n);
     for (size_t i = 0; i < n; i++)
         samples[i] = uint8_t(std::lround(128 + 120 * wave[i] / peak));
