@@ -7,6 +7,7 @@
 #include "data/datacalc.h"
 #include "landscap/hardware.h"
 #include "player_fixture.h"
+#include "scenes/outcome.h"
 
 namespace {
 
@@ -249,7 +250,7 @@ TEST_F(PlayerShopTest, AGuardWhoSeesABurglarRaisesTheAlarmWithHisOwnFace) {
     EXPECT_EQ(Search.Flags, uint32_t(AlarmRaised | AlarmGuard));
     ASSERT_EQ(keysSaid(), std::vector<std::string>{"PLAYER_GUARD_ALARM_1"});
     EXPECT_EQ(said[0].portrait, dbGet<GuardRecord>(WATCHMAN)->PictID);
-    EXPECT_EQ(said[0].portrait, 38);
+    EXPECT_NE(said[0].portrait, plPortrait(0)); // not the burglar's face
     EXPECT_EQ(plPlayState.Guard[0], PLAY_GUARD_ALERTED);
     // An alerted guard leaves his round (the step of the tick he saw Niko
     // in was already under way).
@@ -336,30 +337,46 @@ TEST_F(PlayerShopTest, TheMenuOffersRadioToOneOnlyWithTwoBurglars) {
 }
 
 TEST_F(PlayerShopTest, TheLastJobsGoalIsJudgedOnItsOwnPlayAndNeverOnAnOldOne) {
-    // The shop standing in for the last job's building.
-    auto *last = static_cast<BuildingRecord *>(dbCreateObject(
-        DB_LAST_BUILDING, Object_Building, sizeof(BuildingRecord), "The last job", 0));
-    *last = *dbGet<BuildingRecord>(SHOP);
-    void *area = dbGetObject(SHOP_FLOOR);
-    SetP(last, REL_BUILDING_START_AREA, area, NO_PARAMETER);
-    SetP(last, REL_BUILDING_AREAS, area, NO_PARAMETER);
-    SetP(last, REL_BUILDING_GUARDS, dbGetObject(WATCHMAN), SHOP_FLOOR);
-    team({P_NIKO});
-    slot("Brandt-clean", "Brandt", 1, 1);
-    EXPECT_EQ(plPlayer(DB_LAST_BUILDING, 0, nullptr), PLAYER_ESCAPED);
+    // The army depot with the last chapter's team, tools and knowledge, and
+    // the plan the world ships in its first slot: the three at the car,
+    // Niko on the jetty with the signal lamp lit.
+    constexpr uint32_t DEPOT = 509019, P_RUDY = 9832;
+    static_assert(DEPOT == DB_LAST_BUILDING);
+    for (uint32_t t : {9502u, 9513u, 9521u})
+        own(t);
+    SetP(dbGetObject(P_NIKO), REL_HAS, dbGetObject(getKey(Key_ToolAbility1)), 210);
+    SetP(dbGetObject(P_NIKO), REL_HAS, dbGetObject(getKey(Key_ToolAbility4)), 251);
+    SetP(dbGetObject(P_RUDY), REL_HAS, dbGetObject(getKey(Key_Driving)), 255);
+    dbGet<BuildingRecord>(DEPOT)->Exactlyness = 255;
+    Organisation = {MARLOW, P_RUDY, DEPOT, 4, 4};
+    team({P_NIKO, P_MABEL, P_SID, P_RUDY});
+    // The goal judged by the real check, on what the play left.
+    plHooks.hxIsLastBurglaryOk = [] {
+        escape.lastJobSearch = Search;
+        escape.lastJobCalls++;
+        return hxIsLastBurglaryOk();
+    };
+    EXPECT_EQ(plPlayer(DEPOT, 0, nullptr), PLAYER_ESCAPED);
     EXPECT_EQ(escape.lastJobCalls, 1u);
-    EXPECT_EQ(escape.lastJobSearch.BuildingId, DB_LAST_BUILDING);
-    EXPECT_EQ(escape.lastJobSearch.EndX[0], 29);
-    EXPECT_EQ(escape.lastJobSearch.EndY[0], 200);
-    EXPECT_EQ(escape.lastJobSearch.EndTime, CLEAN_TICKS / 3);
+    EXPECT_EQ(escape.lastJobSearch.BuildingId, DEPOT);
+    EXPECT_EQ(escape.lastJobSearch.EndX[0], 540); // on the jetty
+    EXPECT_EQ(escape.lastJobSearch.EndY[0], 224);
+    EXPECT_NE(escape.lastJobSearch.EndTime, 0u);
+    EXPECT_EQ(escape.lastJobSearch.Flags & (AlarmRaised | PoliceCalled), 0u);
+    EXPECT_NE(nikoHas(DB_ITEM_PLANS), NO_PARAMETER);
     EXPECT_EQ(Search.LastJobOk, 1u);
+    // Niko is not at the car, as the goal wants.
+    EXPECT_EQ(keysSaid(), std::vector<std::string>{"PLAYER_NOT_FINISHED"});
     // Its own tune, and no second one.
-    ASSERT_EQ(heard.size(), 1u);
-    EXPECT_EQ(heard[0].name, "final.bk");
+    std::vector<std::string> tunes;
+    for (const Heard &h : heard)
+        if (h.what == SND_HEARD_TUNE) tunes.push_back(h.name);
+    EXPECT_EQ(tunes, std::vector<std::string>{"final.bk"});
 
-    // Nothing played: what the last play left is not this one's goal.
-    writeFile(dir / "datadisk/Brandt.pll", "0");
-    EXPECT_EQ(plPlayer(DB_LAST_BUILDING, 0, nullptr), PLAYER_NOT_PLAYED);
+    // Nothing played: what the last play left in Search is not this one's
+    // goal, and the check is not even asked.
+    writeFile(dir / "datadisk/Depot.pll", "0");
+    EXPECT_EQ(plPlayer(DEPOT, 0, nullptr), PLAYER_NOT_PLAYED);
     EXPECT_EQ(escape.lastJobCalls, 1u);
     EXPECT_EQ(Search.LastJobOk, 0u);
 }
@@ -371,8 +388,8 @@ TEST_F(PlayerShopTest, AQuitInTheMiddleOfARadioCallGivesEverythingBack) {
     cue([] { return menuWaits() && plPlayState.Ticks >= 10; }, PlatKeyRight); // radio to one
     cue(menuWaits, PlatKeyReturn);
     // The receivers are the burglars after the first.
-    cues.push_back({[] { return showsAt("Harry Finch", 112, 4, bubbleFont); },
-                    [] { testEvPushQuit(); }});
+    cues.push_back(
+        {[] { return showsAt("Harry Finch", 112, 4, bubbleFont); }, [] { testEvPushQuit(); }});
     EXPECT_THROW(plPlayer(SHOP, 0, nullptr), InpQuit);
     EXPECT_TRUE(cues.empty());
     EXPECT_EQ(ls, nullptr);
