@@ -21,10 +21,12 @@
 #include "base/random.h"
 #include "base/text.h"
 #include "data/dataappl.h"
+#include "data/dataappl_rules.h"
 #include "data/datasearch.h"
 #include "derbrak/startup.h"
 #include "gameplay/gp.h"
 #include "gameplay/gp_bubble.h"
+#include "gameplay/gp_handlers.h"
 #include "gfx/anim.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
@@ -36,7 +38,8 @@
 
 namespace {
 
-constexpr SceneId HOTEL = 0x200000, POLICE_SEARCH = 0x1780000, PRISON = 0x2AC0000;
+constexpr SceneId HOTEL = 0x200000, POLICE_SEARCH = 0x1780000, PRISON = 0x2AC0000,
+                  FIRST_OUTCOME = 0x17C0000;
 constexpr uint32_t SHOP = 509001, MARLOW = 1, STETHOSCOPE = 9505, DIAMOND = 508902,
                    CASH_BOX = 508903;
 
@@ -104,8 +107,13 @@ struct Run {
     size_t next = 0;
     uint32_t frames = 0, since = 0;
     std::vector<SceneId> scenes; // every scene the game went through, once in a row
-    std::vector<std::string> tunes;
+    std::vector<std::string> tunes, effects;
     bool returnOnUntimedWaits = false; // past the job: whatever is said is read on
+    // While this holds, a place's menu is left by its Go entry: the player
+    // walks about the city (hotel, lobby, hotel, ...), giving the story's
+    // events their chance at each new scene.
+    std::function<bool()> roamWhile;
+    SceneId roamedFrom = 0;
 } run;
 
 void probe() {
@@ -113,8 +121,10 @@ void probe() {
     r.frames++;
     r.since++;
     if (scene() && (r.scenes.empty() || r.scenes.back() != scene())) r.scenes.push_back(scene());
+    // A script that lost its way ends the game itself, as the window's
+    // close button would, rather than wait for the test's time-out.
     if (r.frames > 400000) {
-        testEvPushMouseButton(3);
+        if (!testEvPending()) testEvPushQuit();
         return;
     }
     if (testEvPending() || r.since < 3) return;
@@ -122,6 +132,22 @@ void probe() {
         r.since = 0;
         r.cues[r.next++].act();
         return;
+    }
+    if (r.roamWhile && r.roamWhile() && hasPlayer()) {
+        // Go, and where there is a choice of ways (a menu without the
+        // function keys), the first.
+        if (placeMenu() && r.roamedFrom != scene()) {
+            r.since = 0;
+            r.roamedFrom = scene();
+            clickMenuEntry(0);
+            return;
+        }
+        if (r.roamedFrom == scene() && !animHeld() && !IHandler.functionKeysOn &&
+            !IHandler.waitTicks) {
+            r.since = 0;
+            testEvPushKey(PlatKeyReturn);
+            return;
+        }
     }
     // The job's own choice of the plan, the getaway's lines, the police's
     // screens (every bubble and presentation holds the scene's animation):
@@ -133,7 +159,7 @@ void probe() {
 }
 
 void heard(SndHeard what, const char *name) {
-    if (what == SND_HEARD_TUNE) run.tunes.push_back(name);
+    (what == SND_HEARD_TUNE ? run.tunes : run.effects).push_back(name);
 }
 
 void started() {
@@ -148,10 +174,17 @@ Cue key(const std::string &what, std::function<bool()> when, int k) {
 
 // What Niko would have by now, and the job organised from the hotel:
 // the driver chosen (Niko), then started.
-std::vector<Cue> organiseTheJob() {
+// The city as it stands before the first job: the story's events on (a
+// game that skips the story has none), and the two taxi destinations that
+// the first job's outcome opens not yet known.
+std::vector<Cue> organiseTheJob(std::function<void()> atTheStart) {
     return {
         {"a plan of a job in the hotel", [] { return placeMenu() && scene() == HOTEL; },
-         [] {
+         [atTheStart] {
+             GamePlayMode &= ~uint32_t(PlayModeSkipStory);
+             for (uint32_t l : {22u, 16u})
+                 gpHandlers.RemTaxiLocation(l);
+             if (atTheStart) atTheStart();
              void *niko = dbGetObject(DB_NIKO);
              SetP(niko, REL_HAS, dbGetObject(SHOP), NO_PARAMETER);
              dbGet<BuildingRecord>(SHOP)->Exactlyness = 255;
@@ -170,9 +203,38 @@ std::vector<Cue> organiseTheJob() {
     };
 }
 
+// Quits from the requester of the place the game came to.
+std::vector<Cue> quitFromAPlace() {
+    return {
+        key("the requester", placeMenu, PlatKeyF1),
+        key(
+            "quit", [] { return hasPlayer() && !IHandler.functionKeysOn; }, PlatKeyDown),
+        key(
+            "quit", [] { return hasPlayer() && !IHandler.functionKeysOn; }, PlatKeyReturn),
+    };
+}
+
+bool visited(SceneId id);
+
+// Quits from the start menu that comes back once a story has ended (its
+// objects are gone by then).
+std::vector<Cue> quitFromTheStartMenu() {
+    return {{"the start menu after the end",
+             [] {
+                 return !hasPlayer() && !IHandler.escapeOn && !IHandler.functionKeysOn &&
+                        visited(PRISON);
+             },
+             [] {
+                 run.returnOnUntimedWaits = false;
+                 clickMenuEntry(2);
+             }}};
+}
+
 // Plays a new game of a copy of the sample world with the shop's plan in
-// its first slot and the cues; the log of the game.
-std::string playJob(const char *plan, std::vector<Cue> after) {
+// its first slot and the cues, the last of which ends the game; the log of
+// the game.
+std::string playJob(const char *plan, std::vector<Cue> after,
+                    std::function<void()> atTheStart = nullptr) {
     TempDir dir;
     std::string world = dir / "world";
     std::filesystem::copy(DERBRAK_WORLD_DIR, world, std::filesystem::copy_options::recursive);
@@ -186,18 +248,11 @@ std::string playJob(const char *plan, std::vector<Cue> after) {
 
     run = Run{};
     run.cues.push_back(key(
-        "new game",
-        [] { return !hasPlayer() && !IHandler.escapeOn && !IHandler.functionKeysOn; },
+        "new game", [] { return !hasPlayer() && !IHandler.escapeOn && !IHandler.functionKeysOn; },
         PlatKeyReturn));
-    for (const Cue &c : organiseTheJob())
+    for (const Cue &c : organiseTheJob(atTheStart))
         run.cues.push_back(c);
     run.cues.insert(run.cues.end(), after.begin(), after.end());
-    // Quit from the requester of the place the game came to.
-    run.cues.push_back(key("the requester", placeMenu, PlatKeyF1));
-    run.cues.push_back(key(
-        "quit", [] { return hasPlayer() && !IHandler.functionKeysOn; }, PlatKeyDown));
-    run.cues.push_back(key(
-        "quit", [] { return hasPlayer() && !IHandler.functionKeysOn; }, PlatKeyReturn));
 
     testEvReset();
     testVideoReset();
@@ -217,7 +272,7 @@ std::string playJob(const char *plan, std::vector<Cue> after) {
     EXPECT_EQ(run.next, run.cues.size())
         << "the game went elsewhere; waiting for: "
         << (run.next < run.cues.size() ? run.cues[run.next].what : "");
-    EXPECT_LT(run.frames, 400000u) << "a wait had to be cancelled";
+    EXPECT_LT(run.frames, 400000u) << "the script lost its way and quit";
     return readFile(dir / "debug.txt");
 }
 
@@ -226,54 +281,119 @@ bool visited(SceneId id) {
         if (s == id) return true;
     return false;
 }
+// The first visit of a scene in the run, past the end when never.
+size_t firstVisit(SceneId id) {
+    size_t i = 0;
+    while (i < run.scenes.size() && run.scenes[i] != id)
+        i++;
+    return i;
+}
+
+// What of the first job's outcome is in place: taxi destinations, cars at
+// the dealer, tools at the shop, persons at large in the city.
+std::vector<std::string> firstOutcome() {
+    std::vector<std::string> in;
+    void *niko = dbGetObject(DB_NIKO);
+    auto has = [](void *left, RelationId id, uint32_t right) {
+        void *r = dbGetObject(right);
+        return r && AskP(left, id, r, NO_PARAMETER, 0);
+    };
+    for (uint32_t l : {22u, 16u})
+        if (has(niko, REL_TAXI, GetObjNrOfLocation(l))) in.push_back("taxi " + std::to_string(l));
+    for (uint32_t c : {18u, 16u, 2u, 12u})
+        if (has(dbGetObject(DB_CAR_DEALER), REL_HAS, c)) in.push_back("car " + std::to_string(c));
+    for (uint32_t t : {9502u, 9512u, 9526u, 9514u, 9511u, 9521u})
+        if (has(dbGetObject(DB_TOOL_SELLER), REL_HAS, t)) in.push_back("tool " + std::to_string(t));
+    for (uint32_t p : {9832u, 9818u, 9819u, 9831u, 9829u, 9842u})
+        if (has(dbGetObject(getKey(Key_AtLarge)), REL_GROUP, p))
+            in.push_back("person " + std::to_string(p));
+    return in;
+}
+
 bool heardTune(const char *name) {
     for (const std::string &t : run.tunes)
         if (t == name) return true;
     return false;
 }
+bool heardEffect(const char *name) {
+    for (const std::string &e : run.effects)
+        if (e == name) return true;
+    return false;
+}
 
 } // namespace
 
-TEST(JobEndToEnd, TheCleanPlanIsPlayedAndNikoIsBackInTheCityWithTheLoot) {
-    uint32_t diamond = 0, cashBox = 0, flags = 0;
-    bool ownsTheShop = true;
-    std::vector<Cue> after = {
-        {"back in the hotel", [] { return placeMenu() && scene() == HOTEL && visited(POLICE_SEARCH); },
+TEST(JobEndToEnd, TheCleanPlanIsPlayedAndTheFirstJobsOutcomeOpensTheCity) {
+    struct World {
+        uint32_t diamond = 0, cashBox = 0, flags = 0;
+        bool ownsTheShop = true;
+        std::vector<std::string> outcome;
+    } before, after;
+    std::vector<Cue> cues = {
+        {"back in the city after the first job's outcome",
+         [] { return placeMenu() && visited(FIRST_OUTCOME); },
          [&] {
+             after.outcome = firstOutcome();
              void *niko = dbGetObject(DB_NIKO);
-             diamond = GetP(niko, REL_HAS, dbGetObject(DIAMOND));
-             cashBox = GetP(niko, REL_HAS, dbGetObject(CASH_BOX));
-             ownsTheShop = AskP(niko, REL_HAS, dbGetObject(SHOP), NO_PARAMETER, 0);
-             flags = Search.Flags;
+             after.diamond = GetP(niko, REL_HAS, dbGetObject(DIAMOND));
+             after.cashBox = GetP(niko, REL_HAS, dbGetObject(CASH_BOX));
+             after.ownsTheShop = AskP(niko, REL_HAS, dbGetObject(SHOP), NO_PARAMETER, 0);
+             after.flags = Search.Flags;
              run.returnOnUntimedWaits = false;
          }},
     };
-    std::string log = playJob("Brandt-clean", after);
-    EXPECT_EQ(flags, uint32_t(CleanEnd));
-    EXPECT_EQ(diamond, 28000u);
-    EXPECT_EQ(cashBox, 2400u);
-    EXPECT_FALSE(ownsTheShop); // a job is done once
+    for (const Cue &c : quitFromAPlace())
+        cues.push_back(c);
+    std::string log = playJob("Brandt-clean", cues, [&] {
+        before.outcome = firstOutcome();
+        run.roamWhile = [] { return visited(POLICE_SEARCH) && !visited(FIRST_OUTCOME); };
+    });
+
+    EXPECT_EQ(after.flags, uint32_t(CleanEnd));
+    EXPECT_EQ(after.diamond, 28000u);
+    EXPECT_EQ(after.cashBox, 2400u);
+    EXPECT_FALSE(after.ownsTheShop); // a job is done once
     EXPECT_TRUE(heardTune("bruch1.bk"));
     EXPECT_TRUE(heardTune("bruch2.bk"));
     EXPECT_TRUE(heardTune("ok.bk"));
+    // The police search first, then the outcome, then a place of the city.
+    ASSERT_TRUE(visited(POLICE_SEARCH));
+    EXPECT_LT(firstVisit(POLICE_SEARCH), firstVisit(FIRST_OUTCOME));
     EXPECT_FALSE(visited(PRISON));
+    // What the outcome brings, and nothing of it before.
+    EXPECT_EQ(before.outcome, std::vector<std::string>{});
+    EXPECT_EQ(after.outcome,
+              (std::vector<std::string>{
+                  "taxi 22", "taxi 16", "car 18", "car 16", "car 2", "car 12", "tool 9502",
+                  "tool 9512", "tool 9526", "tool 9514", "tool 9511", "tool 9521", "person 9832",
+                  "person 9818", "person 9819", "person 9831", "person 9829", "person 9842"}));
     EXPECT_NE(log.find("all mem returned to pool"), std::string::npos);
 }
 
 TEST(JobEndToEnd, TheAlarmPlanEndsInThePolicesHands) {
     uint32_t flags = 0, diamond = 0;
-    std::vector<Cue> after = {
-        {"somewhere after prison", [] { return placeMenu() && visited(PRISON); },
+    bool ownsTheShop = true;
+    std::vector<Cue> cues = {
+        {"in prison", [] { return scene() == PRISON && animHeld(); },
          [&] {
              flags = Search.Flags;
              diamond = GetP(dbGetObject(DB_NIKO), REL_HAS, dbGetObject(DIAMOND));
-             run.returnOnUntimedWaits = false;
+             ownsTheShop = AskP(dbGetObject(DB_NIKO), REL_HAS, dbGetObject(SHOP), NO_PARAMETER, 0);
          }},
     };
-    std::string log = playJob("Brandt-alarm", after);
-    EXPECT_EQ(flags, uint32_t(AlarmRaised | AlarmTouch | Surrounded));
-    EXPECT_EQ(diamond, NO_PARAMETER); // surrounded at the safe
+    // Prison ends the story: the start menu comes back.
+    for (const Cue &c : quitFromTheStartMenu())
+        cues.push_back(c);
+    std::string log = playJob("Brandt-alarm", cues);
+    // The touch of the safe rings; the trouble it brings breaks the team's
+    // nerve, and it flees before the safe is open, only to be caught on the
+    // road.
+    EXPECT_EQ(flags, uint32_t(AlarmRaised | AlarmTouch | Flight));
+    EXPECT_EQ(diamond, NO_PARAMETER);
+    EXPECT_FALSE(ownsTheShop);
+    EXPECT_TRUE(heardEffect("sirene.voc"));
+    EXPECT_TRUE(heardEffect("flucht.voc")); // the chase
     EXPECT_TRUE(heardTune("failed.bk"));
-    EXPECT_FALSE(visited(POLICE_SEARCH));
+    EXPECT_FALSE(visited(POLICE_SEARCH)); // caught: no search for the gang
     EXPECT_NE(log.find("all mem returned to pool"), std::string::npos);
 }
