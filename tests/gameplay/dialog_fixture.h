@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_session.h"
 #include "base/base.h"
 #include "base/disk.h"
 #include "base/error.h"
@@ -75,24 +76,8 @@ class DialogTest : public testing::Test {
     static DialogTest *current;
 
     void SetUp() override {
-        hxDefaultSettings();
-        setup.debugLevel = 0;
-        setup.fullscreen = 0;
-        errSetShutdownHook(nullptr);
-        dskSetRootPath(DERBRAK_WORLD_DIR);
-        hxAllocStdBuffers();
-        before = memGetAllocatedMem();
-        testVideoReset();
-        testEvReset();
-        testPlatResetClock();
-        platInit();
-        txtInit('e');
-        gfxInit();
-        inpOpenAllInputDevs();
-        dbInit();
-        txtReset(TXT_OBJECTS);
-        ASSERT_EQ(dbLoadAllObjects(file("hxmain.dat").c_str()), 1u);
-        ASSERT_EQ(LoadRelations(file("hxmain.rel").c_str()), 1u);
+        before = testEngineUp(DERBRAK_WORLD_DIR);
+        ASSERT_EQ(testLoadNewGame(DERBRAK_WORLD_DIR, false), "");
         rndSetSeed(1);
         current = this;
         inpSetAnimator(&DialogTest::probe);
@@ -108,12 +93,7 @@ class DialogTest : public testing::Test {
         current = nullptr;
         SetMenuTimeOutFunc(nullptr);
         gpForgetMenu();
-        RemRelations(0, 0);
-        dbDone();
-        inpCloseAllInputDevs();
-        gfxDone();
-        txtDone();
-        platQuit();
+        testEngineDown();
         EXPECT_EQ(memGetAllocatedMem(), before);
     }
     static std::string file(const char *name) {
