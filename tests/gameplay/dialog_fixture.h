@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine_session.h"
+#include "screen_shot.h"
 #include "base/base.h"
 #include "base/disk.h"
 #include "base/error.h"
@@ -28,8 +29,6 @@
 #include "platform/test/platform_test.h"
 #include "platform/test/platform_test_video.h"
 #include "testutil.h"
-
-typedef std::vector<uint8_t> Shot; // 320 x 240 screen pixels
 
 struct ScriptStep {
     bool moveMouse = false;
@@ -125,13 +124,7 @@ class DialogTest : public testing::Test {
         if (s.hasEvent) testEvPush(s.event);
     }
 
-    static Shot screen() {
-        PlatSurface *s = testVideoScreen();
-        Shot shot(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT);
-        for (int y = 0; y < SCREEN_HEIGHT; y++)
-            memcpy(&shot[size_t(y) * SCREEN_WIDTH], s->pixels + size_t(y) * s->pitch, SCREEN_WIDTH);
-        return shot;
-    }
+    static Shot screen() { return testScreenShot(); }
     static uint8_t at(const Shot &shot, int x, int y) { return shot[size_t(y) * SCREEN_WIDTH + x]; }
 
     // Reference drawing: a text in a font at screen position (x, y), ink only.
