@@ -45,11 +45,8 @@ class Palette {
         c.color(WB_SIGN_LIT, 255, 214, 90);
         c.color(WB_SIGN_DARK, 96, 58, 40);
         // Car paint of a red car until the game sets the one on show.
-        const Rgb paint[4] = {{224, 0, 48}, {208, 0, 48}, {176, 0, 32}, {144, 0, 32}};
-        for (int i = 0; i < 4; i++) {
-            c.color(8 + i, paint[i].r, paint[i].g, paint[i].b);
-            c.color(40 + i, paint[i].r / 2, paint[i].g / 2, paint[i].b / 2);
-        }
+        const int paint[4][3] = {{224, 0, 48}, {208, 0, 48}, {176, 0, 32}, {144, 0, 32}};
+        wbCarPaint(c, paint);
     }
     uint8_t add(Rgb rgb) {
         while (reserved(next))

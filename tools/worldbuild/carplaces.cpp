@@ -51,10 +51,8 @@ void placeColours(WbCanvas &c) {
     for (int i = 0; i < 7; i++)
         c.color(SKY + i, 150 - i * 12, 190 - i * 10, 230 - i * 6);
     // A plain grey car until one is shown.
-    for (int i = 0; i < 4; i++) {
-        c.color(PAINT + i, (8 - i) * 16, (8 - i) * 16, (8 - i) * 16);
-        c.color(40 + i, (8 - i) * 8, (8 - i) * 8, (8 - i) * 8);
-    }
+    const int grey[4][3] = {{128, 128, 128}, {112, 112, 112}, {96, 96, 96}, {80, 80, 80}};
+    wbCarPaint(c, grey);
     c.color(ASPHALT, 70, 70, 76);
     c.color(LINE, 220, 220, 200);
     c.color(PIT, 34, 30, 28);
