@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "engine_session.h"
 #include "base/base.h"
 #include "base/disk.h"
 #include "base/error.h"
@@ -23,32 +24,14 @@ namespace {
 
 struct Building {
     explicit Building(uint32_t building) {
-        hxDefaultSettings();
-        setup.debugLevel = 0;
-        setup.fullscreen = 0;
-        errSetShutdownHook(nullptr);
-        dskSetRootPath(DERBRAK_WORLD_DIR);
-        hxAllocStdBuffers();
-        platInit();
-        txtInit('e');
-        gfxInit();
-        dbInit();
-        txtReset(TXT_OBJECTS);
-        for (const char *f : {"hxmain.dat", "hxbuild.dat"})
-            dbLoadAllObjects((std::string(DERBRAK_WORLD_DIR) + "/data/" + f).c_str());
-        for (const char *f : {"hxmain.rel", "hxbuild.rel"})
-            LoadRelations((std::string(DERBRAK_WORLD_DIR) + "/data/" + f).c_str());
+        testEngineUp(DERBRAK_WORLD_DIR);
+        testLoadNewGame(DERBRAK_WORLD_DIR);
         lsInitLandScape(building, 0, 0);
         forget();
     }
     ~Building() {
         lsDoneLandScape();
-        RemRelations(0, 0);
-        dbDone();
-        gfxDone();
-        txtDone();
-        platQuit();
-        BobReset();
+        testEngineDown();
     }
     // The test platform keeps every presented rectangle; a long run drops them.
     static void forget() {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine_session.h"
 #include "base/base.h"
 #include "base/disk.h"
 #include "base/error.h"
@@ -39,25 +40,9 @@ struct Museum {
     Museum() {
         char tmpl[] = "/tmp/derbrak-bench-XXXXXX";
         root = mkdtemp(tmpl);
-        for (const char *sub : {"texts", "data", "datadisk", "pictures"})
-            std::filesystem::copy(std::string(DERBRAK_WORLD_DIR) + "/" + sub, root + "/" + sub,
-                                  std::filesystem::copy_options::recursive);
-        hxDefaultSettings();
-        setup.debugLevel = 0;
-        setup.fullscreen = 0;
-        errSetShutdownHook(nullptr);
-        dskSetRootPath(root.c_str());
-        hxAllocStdBuffers();
-        platInit();
-        txtInit('e');
-        gfxInit();
-        inpOpenAllInputDevs();
-        dbInit();
-        txtReset(TXT_OBJECTS);
-        for (const char *f : {"hxmain.dat", "hxbuild.dat"})
-            dbLoadAllObjects((root + "/data/" + f).c_str());
-        for (const char *f : {"hxmain.rel", "hxbuild.rel"})
-            LoadRelations((root + "/data/" + f).c_str());
+        testCopyWorld(root, {"texts", "data", "datadisk", "pictures"});
+        testEngineUp(root);
+        testLoadNewGame(root);
         void *niko = dbGetObject(9801);
         for (uint32_t p = 9801; p <= 9804; p++)
             SetP(niko, REL_TEAM, dbGetObject(p), 0);
@@ -74,13 +59,7 @@ struct Museum {
         plUnprepareGfx();
         plUnprepareSys();
         plDone();
-        RemRelations(0, 0);
-        dbDone();
-        inpCloseAllInputDevs();
-        gfxDone();
-        txtDone();
-        platQuit();
-        BobReset();
+        testEngineDown();
         std::filesystem::remove_all(root);
     }
     static void forget() {

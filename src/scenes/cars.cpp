@@ -18,7 +18,9 @@
 #include "gfx/anim.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
+#include "scenes/scdialog.h"
 #include "scenes/sctext.h"
+#include "scenes/sctrade.h"
 
 namespace {
 
@@ -50,28 +52,13 @@ constexpr uint32_t CAR_PAINT_HALF = 40;
 
 const char *const repairKeys[] = {"MotorRepair", "BodyRepair", "TyreRepair", "TotalRepair"};
 
-uint32_t clampToU32(uint64_t v) {
-    return v > UINT32_MAX ? UINT32_MAX : uint32_t(v);
-}
-
 PlayerRecord *playerRecord() {
     return dbGet<PlayerRecord>(getKey(Key_Player));
 }
 
-uint32_t dealerPicture() {
-    PersonRecord *dealer = dbGet<PersonRecord>(DB_CAR_DEALER);
-    return dealer ? dealer->PictID : SAY_PLAYER;
-}
-
 // The dealer speaks one key.
 void dealerSays(const char *key) {
-    Say(TXT_REPLIES, 0, dealerPicture(), key);
-}
-
-// A list of lines the code made, in a bubble with the dealer's portrait.
-void dealerShows(List *lines) {
-    SetPictID(int16_t(dealerPicture()));
-    Bubble(lines, 0, nullptr, 0);
+    scSay(DB_CAR_DEALER, key);
 }
 
 uint32_t currentYear() {
@@ -133,44 +120,10 @@ void drawRepair(CarRecord *car, CarRepairKind kind, List *labels, uint32_t spent
     DrawPresent(lines, 0, u_gc, GetNrOfNodes(lines));
 }
 
-// The list of Niko's cars, or of the dealer's stock with its prices.
-List *carsOf(uint32_t owner, uint32_t flags) {
-    List *list = SetObjectListAttr(flags, Object_Car);
-    if (void *who = dbGetObject(owner)) AskAll(who, REL_HAS, BuildObjectList);
-    return list;
-}
-
-// The place's own menu entry: the trade of the car lot, or the garage.
-constexpr uint32_t CHOICE_PLACE = CHOICE_INVESTIGATE;
-
-// The menu loop the two places share; place runs the place's own entry and
-// may decide the next scene.
+// The menu of the two places; place runs the place's own entry (the trade
+// of the car lot, or the garage) and may decide the next scene.
 void carPlaceLoop(void (*place)()) {
-    List *menu = txtGoKey(TXT_MENU, "Mainmenu");
-    ListGuard menuGuard(menu);
-    SceneArgs.NextSceneId = 0;
-    SceneArgs.SkipFadeOut = 1;
-    uint32_t last = 0;
-    while (!SceneArgs.NextSceneId) {
-        inpTurnFunctionKey(0);
-        inpTurnESC(0);
-        uint32_t choice = Menu(menu, SceneArgs.Choices, last, nullptr, 0);
-        inpTurnFunctionKey(1);
-        inpTurnESC(1);
-        // A cancel or a time-out chooses nothing.
-        if (choice == GP_CANCELLED || choice == GP_TIMED_OUT || choice >= 32) continue;
-        last = choice;
-        uint32_t bit = 1u << choice;
-        if (bit == CHOICE_PLACE) {
-            place();
-            continue;
-        }
-        inpTurnESC(0);
-        SceneArgs.NextSceneId = StdHandle(bit);
-        inpTurnESC(1);
-    }
-    StopAnim();
-    gfxChangeColors(l_gc, 5, 4, nullptr);
+    scRunTradePlace({.ownChoice = CHOICE_INVESTIGATE, .own = place, .escapeOffForCommon = true});
 }
 
 // After a deal the menu area held dialogues: the place's title comes back.
@@ -223,11 +176,11 @@ uint32_t carRepairStepPrice(uint32_t value, CarRepairKind kind) {
     uint64_t v = value;
     switch (kind) {
     case CAR_REPAIR_MOTOR:
-        return std::max<uint32_t>(2, clampToU32(v * 50 / 25500));
+        return std::max<uint32_t>(2, scSaturated(v * 50 / 25500));
     case CAR_REPAIR_BODY:
-        return std::max<uint32_t>(2, clampToU32(v * 40 / 25500));
+        return std::max<uint32_t>(2, scSaturated(v * 40 / 25500));
     case CAR_REPAIR_TYRES:
-        return std::max<uint32_t>(1, clampToU32(v * 10 / 25500));
+        return std::max<uint32_t>(1, scSaturated(v * 10 / 25500));
     case CAR_REPAIR_TOTAL:
     default:
         return std::max<uint32_t>(5, value / 255);
@@ -235,7 +188,7 @@ uint32_t carRepairStepPrice(uint32_t value, CarRepairKind kind) {
 }
 
 uint32_t carOverhaulEstimate(uint32_t value) {
-    return clampToU32(uint64_t(carRepairStepPrice(value, CAR_REPAIR_TOTAL)) * 255 / 8);
+    return scSaturated(uint64_t(carRepairStepPrice(value, CAR_REPAIR_TOTAL)) * 255 / 8);
 }
 
 uint32_t carRepaintPrice(uint32_t value) {
@@ -253,14 +206,9 @@ bool carRepairKindOf(const char *key, CarRepairKind *kind) {
 }
 
 char *hxCarPriceText(uint32_t, uint32_t, void *record) {
-    static char text[TXT_LINE_MAX];
-    text[0] = 0;
-    if (CarRecord *car = dbIf<CarRecord>(record)) {
-        char format[TXT_LINE_MAX];
-        txtGetNthString(TXT_REPLIES, "PRICE_AND_MONEY", 0, format);
-        txtFormatLine(text, sizeof(text), format, hxCarSalePrice(car));
-    }
-    return text;
+    static char none[1];
+    CarRecord *car = dbIf<CarRecord>(record);
+    return car ? scPriceText(hxCarSalePrice(car)) : none;
 }
 
 void SetCarColors(uint32_t colour) {
@@ -281,14 +229,14 @@ void DoneParking() {
 }
 
 uint32_t hxChooseCar(uint16_t background) {
-    List *cars = carsOf(DB_NIKO, OLF_NORMAL | OLF_INCLUDE_NAME | OLF_PRIVATE_LIST);
+    List *cars = SetObjectListAttr(OLF_NORMAL | OLF_INCLUDE_NAME | OLF_PRIVATE_LIST, Object_Car);
     ListGuard guard(cars);
+    if (void *niko = dbGetObject(DB_NIKO)) AskAll(niko, REL_HAS, BuildObjectList);
     uint32_t count = GetNrOfNodes(cars);
     if (count == 0) return 0;
     uint32_t choice = 0;
     if (count > 1) {
-        char never[TXT_LINE_MAX];
-        ExpandObjectList(cars, txtGetNthString(TXT_REPLIES, "NO_CHOICE", 0, never));
+        scAppendLine(cars, "NO_CHOICE");
         Say(TXT_REPLIES, 0, SAY_PLAYER, "ES GEHT UM..");
         choice = Bubble(cars, 0, nullptr, 0);
         if (!ChoiceOk(choice, GP_CANCELLED, cars)) return 0;
@@ -304,19 +252,13 @@ uint32_t hxChooseCar(uint16_t background) {
 
 void hxBuyCar() {
     for (bool shopping = true; shopping;) {
-        ObjectListSuccString = hxCarPriceText;
-        ObjectListWidth = 48;
-        List *stock = carsOf(DB_CAR_DEALER, OLF_NORMAL | OLF_INCLUDE_NAME | OLF_PRIVATE_LIST |
-                                                OLF_ADD_SUCC_STRING | OLF_ALIGNED);
+        List *stock = scPricedList(DB_CAR_DEALER, Object_Car, hxCarPriceText);
         ListGuard guard(stock);
-        ObjectListSuccString = nullptr;
-        ObjectListWidth = 0;
         if (!LIST_HEAD(stock)->succ) {
             dealerSays("NO_CAR");
             return;
         }
-        char thanks[TXT_LINE_MAX];
-        ExpandObjectList(stock, txtGetNthString(TXT_REPLIES, "THANKS", 0, thanks));
+        scAppendLine(stock, "THANKS");
         ShowMenuBackground();
         uint32_t choice = Bubble(stock, 0, nullptr, 0);
         if (!ChoiceOk(choice, GP_CANCELLED, stock)) return;
@@ -349,10 +291,9 @@ void hxSellCar(uint32_t nr) {
     if (age < 1) age = 1;
     List *text = scGoKeyAndFill(TXT_REPLIES, "ANGEBOT", {int32_t(car->Value), age, int32_t(offer)});
     ListGuard guard(text);
-    dealerShows(text);
+    scShow(DB_CAR_DEALER, text);
     if (Say(TXT_REPLIES, 0, SAY_PLAYER, "VERKAUF") == 0) {
-        if (PlayerRecord *player = playerRecord())
-            player->Money = clampToU32(uint64_t(player->Money) + offer);
+        scPayPlayer(offer);
         SetP(dbGetObject(DB_CAR_DEALER), REL_HAS, car, NO_PARAMETER);
         UnSet(dbGetObject(DB_NIKO), REL_HAS, car);
     }
@@ -436,7 +377,7 @@ void hxRepairCar(uint32_t nr, const char *key) {
             paid = hxSpendMoney(price, 1) != 0;
             if (paid) {
                 mendStep(car, kind);
-                spent = clampToU32(uint64_t(spent) + price);
+                spent = scAddSaturated(spent, price);
             }
         }
         if (paid && repairDone(car, kind)) {
@@ -460,7 +401,7 @@ void hxOfferOverhaul(uint32_t nr) {
     List *text =
         scGoKeyAndFill(TXT_REPLIES, "GENERAL_OVERHOUL", {int32_t(carOverhaulEstimate(car->Value))});
     ListGuard guard(text);
-    dealerShows(text);
+    scShow(DB_CAR_DEALER, text);
     if (Say(TXT_REPLIES, 0, SAY_PLAYER, "GENERAL_OVERHOUL_QUEST") == 0)
         hxRepairCar(nr, "TotalRepair");
 }
@@ -471,7 +412,7 @@ void hxRepaintCar(uint32_t nr) {
     uint32_t price = carRepaintPrice(car->Value);
     List *text = scGoKeyAndFill(TXT_REPLIES, "LACKIEREN", {int32_t(price)});
     ListGuard guard(text);
-    dealerShows(text);
+    scShow(DB_CAR_DEALER, text);
     if (Say(TXT_REPLIES, 0, SAY_PLAYER, "LACKIEREN_ANT") == 0) {
         List *colours = txtGoKey(TXT_ENUMS, "enum_ColorE");
         ListGuard coloursGuard(colours);

@@ -20,7 +20,9 @@
 #include "gfx/anim.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
+#include "scenes/scdialog.h"
 #include "scenes/sctext.h"
+#include "scenes/sctrade.h"
 
 namespace {
 
@@ -58,11 +60,6 @@ enum : uint32_t {
 constexpr int32_t MOOD_STEP_NAMED = 10;
 constexpr int32_t MOOD_STEP_PLAIN = 1;
 constexpr uint32_t MOOD_ATTRIBUTE = 7;
-
-uint32_t addSaturated(uint32_t a, uint64_t b) {
-    uint64_t sum = uint64_t(a) + b;
-    return sum > UINT32_MAX ? UINT32_MAX : uint32_t(sum);
-}
 
 // The names of the loot: the kinds, and the pieces that have names of their
 // own. Entry 0 of the piece names is no piece's name (index 0 means "the
@@ -131,19 +128,13 @@ List *lootList(uint32_t object, RelationId relation, uint32_t totals[LOOT_KINDS 
         addNumberLine(out, loot->Weight);
     }
     for (uint32_t i = 0; i < LOOT_KINDS + 2; i++)
-        totals[i] = sums[i] > UINT32_MAX ? UINT32_MAX : uint32_t(sums[i]);
+        totals[i] = scSaturated(sums[i]);
     if (auto *summary = dbGet<LootSummaryRecord>(getKey(Key_LootSummary))) {
         std::copy(totals, totals + LOOT_KINDS, summary->Value);
         summary->TotalWeight = totals[LOOT_KINDS];
         summary->TotalVolume = totals[LOOT_KINDS + 1];
     }
     return out;
-}
-
-// A bubble of lines made here, spoken with a fence's portrait.
-void fenceShows(const PersonRecord *fence, List *lines) {
-    SetPictID(int16_t(fence->PictID));
-    Bubble(lines, 0, nullptr, 0);
 }
 
 HXString offerLine(uint32_t n) {
@@ -186,9 +177,9 @@ void sell(uint32_t fence, void *piece, uint32_t offer, int32_t step) {
     uint32_t pay = dlrPayment(offer, player ? player->Share : 0);
     moveMoods(fence, step);
     if (player) {
-        player->Money = addSaturated(player->Money, pay);
-        player->JobsValue = addSaturated(player->JobsValue, offer);
-        player->OwnEarnings = addSaturated(player->OwnEarnings, pay);
+        player->Money = scAddSaturated(player->Money, pay);
+        player->JobsValue = scAddSaturated(player->JobsValue, offer);
+        player->OwnEarnings = scAddSaturated(player->OwnEarnings, pay);
     }
 }
 
@@ -256,30 +247,10 @@ List *hxMakeLootList(uint32_t object, RelationId relation) {
 // The fences
 
 void DoneDealer() {
-    List *menu = txtGoKey(TXT_MENU, "Mainmenu");
-    ListGuard menuGuard(menu);
-    SceneArgs.SkipFadeOut = 1;
-    SceneArgs.NextSceneId = 0;
-    fencesStay(true);
-    uint32_t last = 0;
-    while (!SceneArgs.NextSceneId) {
-        inpTurnFunctionKey(0);
-        inpTurnESC(0);
-        uint32_t choice = Menu(menu, SceneArgs.Choices, last, nullptr, 0);
-        inpTurnFunctionKey(1);
-        inpTurnESC(1);
-        // A cancel or a time-out chooses nothing.
-        if (choice == GP_CANCELLED || choice == GP_TIMED_OUT || choice >= 32) continue;
-        last = choice;
-        uint32_t bit = 1u << choice;
-        if (bit == CHOICE_INVESTIGATE)
-            hxDealerDlg();
-        else
-            SceneArgs.NextSceneId = StdHandle(bit);
-    }
-    fencesStay(false);
-    StopAnim();
-    gfxChangeColors(l_gc, 5, 4, nullptr);
+    scRunTradePlace({.ownChoice = CHOICE_INVESTIGATE,
+                     .own = hxDealerDlg,
+                     .enter = [] { fencesStay(true); },
+                     .leave = [] { fencesStay(false); }});
 }
 
 void hxDealerDlg() {
@@ -329,7 +300,7 @@ void hxSellLootKind(uint32_t fence, uint32_t kind, uint32_t rate) {
         ListGuard guard(refusal);
         addWordLine(refusal, OFFER_REFUSAL_HEADING, names.kind(kind));
         CreateNode(refusal, 0, offerLine(OFFER_REFUSAL).c_str());
-        fenceShows(person, refusal);
+        scShow(fence, refusal);
         return;
     }
     uint32_t effective = dlrEffectiveRate(rate, person->Attr[MOOD_ATTRIBUTE]);
@@ -355,7 +326,7 @@ void hxSellLootKind(uint32_t fence, uint32_t kind, uint32_t rate) {
             addNumbersLine(bubble, OFFER_KIND_PRICE, value, offer);
             step = MOOD_STEP_PLAIN;
         }
-        fenceShows(person, bubble);
+        scShow(fence, bubble);
         if (Say(TXT_REPLIES, 0, SAY_PLAYER, "DEALER_ANSWER") == 0) sell(fence, loot, offer, step);
     }
 }

@@ -24,3 +24,8 @@ uint32_t scPortrait(uint32_t person) {
 uint32_t scSay(uint32_t person, const char *key) {
     return scDialog.Say(TXT_REPLIES, 0, scPortrait(person), key);
 }
+
+uint32_t scShow(uint32_t person, List *lines) {
+    SetPictID(int16_t(scPortrait(person)));
+    return scDialog.Bubble(lines, 0, nullptr, 0);
+}

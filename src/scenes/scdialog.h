@@ -26,3 +26,5 @@ void scResetDialog();
 uint32_t scPortrait(uint32_t person);
 // Person says a key of the common replies with his portrait.
 uint32_t scSay(uint32_t person, const char *key);
+// A bubble of lines made by the code, with the person's portrait.
+uint32_t scShow(uint32_t person, List *lines);

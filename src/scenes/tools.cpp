@@ -16,12 +16,12 @@
 #include "gfx/anim.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
+#include "scenes/scdialog.h"
+#include "scenes/sctrade.h"
 
 uint8_t scToolListPosition = 0;
 
 namespace {
-
-constexpr uint32_t PRICE_COLUMN = 48; // name, blanks and price fill this many characters
 
 PersonRecord *niko() {
     return dbGet<PersonRecord>(DB_NIKO);
@@ -31,18 +31,8 @@ PersonRecord *seller() {
     return dbGet<PersonRecord>(DB_TOOL_SELLER);
 }
 
-uint32_t sellerPicture() {
-    PersonRecord *s = seller();
-    return s ? s->PictID : SAY_PLAYER;
-}
-
 void sellerSays(const char *key) {
-    Say(TXT_REPLIES, 0, sellerPicture(), key);
-}
-
-void appendLine(List *list, const char *key) {
-    char line[TXT_LINE_MAX];
-    ExpandObjectList(list, txtGetNthString(TXT_REPLIES, key, 0, line));
+    scSay(DB_TOOL_SELLER, key);
 }
 
 ObjectListNode *entryAt(List *list, uint32_t n) {
@@ -51,15 +41,8 @@ ObjectListNode *entryAt(List *list, uint32_t n) {
 
 // The seller's range with its prices, closed by the thanks line.
 List *sellersList() {
-    ObjectListSuccString = hxToolPriceText;
-    ObjectListWidth = PRICE_COLUMN;
-    List *list = SetObjectListAttr(OLF_NORMAL | OLF_INCLUDE_NAME | OLF_PRIVATE_LIST |
-                                       OLF_ADD_SUCC_STRING | OLF_ALIGNED,
-                                   Object_Tool);
-    if (PersonRecord *s = seller()) AskAll(s, REL_HAS, BuildObjectList);
-    ObjectListSuccString = nullptr;
-    ObjectListWidth = 0;
-    appendLine(list, "THANKS");
+    List *list = scPricedList(DB_TOOL_SELLER, Object_Tool, hxToolPriceText);
+    scAppendLine(list, "THANKS");
     return list;
 }
 
@@ -107,12 +90,8 @@ uint32_t hxToolOffer(uint32_t price) {
 }
 
 char *hxToolPriceText(uint32_t, uint32_t, void *record) {
-    static char text[TXT_LINE_MAX];
-    char format[TXT_LINE_MAX];
-    txtGetNthString(TXT_REPLIES, "PRICE_AND_MONEY", 0, format);
     auto *tool = dbAs<ToolRecord>(record);
-    txtFormatLine(text, sizeof(text), format, tool ? int32_t(tool->Value) : 0);
-    return text;
+    return scPriceText(tool ? int32_t(tool->Value) : 0);
 }
 
 uint32_t hxBuyTool(uint32_t position) {
@@ -142,7 +121,7 @@ void hxSellTool() {
     ListGuard guard(mine);
     if (!LIST_HEAD(mine)->succ) Say(TXT_REPLIES, 0, SAY_PLAYER, "NIKO_HAS_NO_TOOL");
     while (LIST_HEAD(mine)->succ) {
-        appendLine(mine, "NO_CHOICE");
+        scAppendLine(mine, "NO_CHOICE");
         SetPictID(BUBBLE_PORTRAIT_PLAYER);
         uint32_t c = Bubble(mine, 0, nullptr, 0);
         if (!ChoiceOk(c, GP_CANCELLED, mine)) break;
@@ -150,11 +129,9 @@ void hxSellTool() {
         uint32_t offer = hxToolOffer(tool->Value);
         List *words = txtGoKeyAndInsert(TXT_REPLIES, "ANGEBOT_WERKZ", int32_t(offer));
         ListGuard wordsGuard(words);
-        SetPictID(int16_t(sellerPicture()));
-        Bubble(words, 0, nullptr, 0);
+        scShow(DB_TOOL_SELLER, words);
         if (Say(TXT_REPLIES, 0, SAY_PLAYER, "VERKAUF") == 0) {
-            auto *player = dbGet<PlayerRecord>(getKey(Key_Player));
-            player->Money += offer;
+            scPayPlayer(offer);
             SetP(seller(), REL_HAS, tool, NO_PARAMETER);
             UnSet(niko(), REL_HAS, tool);
         }
@@ -174,8 +151,7 @@ uint32_t hxToolInfo(uint32_t position) {
         dbGetObjectName(tool->nr, name);
         List *words = txtGoKey(TXT_TOOLDESC, name);
         ListGuard guard(words);
-        SetPictID(int16_t(sellerPicture()));
-        Bubble(words, 0, nullptr, 0);
+        scShow(DB_TOOL_SELLER, words);
     });
 }
 
@@ -206,40 +182,29 @@ void hxToolsShop() {
 }
 
 void DoneTools() {
-    List *menu = txtGoKey(TXT_MENU, "Mainmenu");
-    ListGuard menuGuard(menu);
-    SceneArgs.NextSceneId = 0;
-    SceneArgs.SkipFadeOut = 1;
-    // The seller stays in his shop while the player is there: time moves
-    // only the persons at large.
-    void *atLarge = dbGetObject(getKey(Key_AtLarge));
-    hxMoveAPerson(DB_TOOL_SELLER, getKey(Key_ToolShop));
-    UnSet(atLarge, REL_GROUP, seller());
-
-    uint32_t last = 0;
-    while (!SceneArgs.NextSceneId) {
-        hxPersonIsHere();
-        if (!SceneArgs.Choices) ErrorMsg(ErrInternal, ModuleGP, 1);
-        inpTurnFunctionKey(0);
-        inpTurnESC(0);
-        uint32_t choice = Menu(menu, SceneArgs.Choices, last, nullptr, 0);
-        inpTurnESC(1);
-        // A cancelled or timed-out menu is no command.
-        if (choice == GP_CANCELLED || choice == GP_TIMED_OUT || choice >= 32) continue;
-        last = choice;
-        uint32_t bit = 1u << choice;
-        if (bit == CHOICE_TALK) {
-            hxToolsShop();
-            AddVTime(9);
-            ShowTime(0);
-        } else {
-            SceneArgs.NextSceneId = StdHandle(bit);
-        }
-    }
-    inpTurnFunctionKey(1);
-    SetP(atLarge, REL_GROUP, seller(), NO_PARAMETER);
-    StopAnim();
-    gfxChangeColors(l_gc, 5, 4, nullptr);
+    scRunTradePlace({
+        .ownChoice = CHOICE_TALK,
+        .own =
+            [] {
+                hxToolsShop();
+                AddVTime(9);
+                ShowTime(0);
+            },
+        // The seller stays in his shop while the player is there: time moves
+        // only the persons at large.
+        .enter =
+            [] {
+                hxMoveAPerson(DB_TOOL_SELLER, getKey(Key_ToolShop));
+                UnSet(dbGetObject(getKey(Key_AtLarge)), REL_GROUP, seller());
+            },
+        .eachRound =
+            [] {
+                hxPersonIsHere();
+                if (!SceneArgs.Choices) ErrorMsg(ErrInternal, ModuleGP, 1);
+            },
+        .leave = [] { SetP(dbGetObject(getKey(Key_AtLarge)), REL_GROUP, seller(), NO_PARAMETER); },
+        .functionKeysOffThroughout = true,
+    });
 }
 
 void scToolsRegister() {

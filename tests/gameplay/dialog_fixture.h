@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine_session.h"
+#include "screen_shot.h"
 #include "base/base.h"
 #include "base/disk.h"
 #include "base/error.h"
@@ -27,8 +29,6 @@
 #include "platform/test/platform_test.h"
 #include "platform/test/platform_test_video.h"
 #include "testutil.h"
-
-typedef std::vector<uint8_t> Shot; // 320 x 240 screen pixels
 
 struct ScriptStep {
     bool moveMouse = false;
@@ -75,24 +75,8 @@ class DialogTest : public testing::Test {
     static DialogTest *current;
 
     void SetUp() override {
-        hxDefaultSettings();
-        setup.debugLevel = 0;
-        setup.fullscreen = 0;
-        errSetShutdownHook(nullptr);
-        dskSetRootPath(DERBRAK_WORLD_DIR);
-        hxAllocStdBuffers();
-        before = memGetAllocatedMem();
-        testVideoReset();
-        testEvReset();
-        testPlatResetClock();
-        platInit();
-        txtInit('e');
-        gfxInit();
-        inpOpenAllInputDevs();
-        dbInit();
-        txtReset(TXT_OBJECTS);
-        ASSERT_EQ(dbLoadAllObjects(file("hxmain.dat").c_str()), 1u);
-        ASSERT_EQ(LoadRelations(file("hxmain.rel").c_str()), 1u);
+        before = testEngineUp(DERBRAK_WORLD_DIR);
+        ASSERT_EQ(testLoadNewGame(DERBRAK_WORLD_DIR, false), "");
         rndSetSeed(1);
         current = this;
         inpSetAnimator(&DialogTest::probe);
@@ -108,12 +92,7 @@ class DialogTest : public testing::Test {
         current = nullptr;
         SetMenuTimeOutFunc(nullptr);
         gpForgetMenu();
-        RemRelations(0, 0);
-        dbDone();
-        inpCloseAllInputDevs();
-        gfxDone();
-        txtDone();
-        platQuit();
+        testEngineDown();
         EXPECT_EQ(memGetAllocatedMem(), before);
     }
     static std::string file(const char *name) {
@@ -145,13 +124,7 @@ class DialogTest : public testing::Test {
         if (s.hasEvent) testEvPush(s.event);
     }
 
-    static Shot screen() {
-        PlatSurface *s = testVideoScreen();
-        Shot shot(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT);
-        for (int y = 0; y < SCREEN_HEIGHT; y++)
-            memcpy(&shot[size_t(y) * SCREEN_WIDTH], s->pixels + size_t(y) * s->pitch, SCREEN_WIDTH);
-        return shot;
-    }
+    static Shot screen() { return testScreenShot(); }
     static uint8_t at(const Shot &shot, int x, int y) { return shot[size_t(y) * SCREEN_WIDTH + x]; }
 
     // Reference drawing: a text in a font at screen position (x, y), ink only.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_session.h"
 #include "base/base.h"
 #include "base/disk.h"
 #include "base/error.h"
@@ -40,43 +41,14 @@ class LsTest : public testing::Test {
   protected:
     virtual std::string root() const { return DERBRAK_WORLD_DIR; }
     void SetUp() override {
-        hxDefaultSettings();
-        setup.debugLevel = 0;
-        setup.fullscreen = 0;
-        setup.addOn = 0;
-        GamePlayMode = 0;
-        errSetShutdownHook(nullptr);
-        dskSetRootPath(root().c_str());
-        hxAllocStdBuffers();
-        before = memGetAllocatedMem();
-        testVideoReset();
-        testEvReset();
-        testPlatResetClock();
-        platInit();
-        txtInit('e');
-        gfxInit();
-        inpOpenAllInputDevs();
-        BobReset();
-        dbInit();
+        before = testEngineUp(root());
         lsResetRasterWiring();
         memset(&Search, 0, sizeof(Search));
-        txtReset(TXT_OBJECTS);
-        for (const char *f : {"hxmain.dat", "hxbuild.dat"})
-            ASSERT_EQ(dbLoadAllObjects(data(f).c_str()), 1u) << f;
-        for (const char *f : {"hxmain.rel", "hxbuild.rel"})
-            ASSERT_EQ(LoadRelations(data(f).c_str()), 1u) << f;
+        ASSERT_EQ(testLoadNewGame(root()), "");
     }
     void TearDown() override {
         lsDoneLandScape();
-        RemRelations(0, 0);
-        dbDone();
-        inpCloseAllInputDevs();
-        gfxDone();
-        txtDone();
-        platQuit();
-        BobReset();
-        GamePlayMode = 0;
-        setup.addOn = 0;
+        testEngineDown();
         EXPECT_EQ(memGetAllocatedMem(), before);
     }
     std::string data(const char *name) const { return root() + "/data/" + name; }
@@ -159,9 +131,7 @@ class LsCopyTest : public LsTest {
   protected:
     std::string root() const override { return dir.path(); }
     void SetUp() override {
-        for (const char *sub : {"texts", "data", "pictures"})
-            std::filesystem::copy(std::string(DERBRAK_WORLD_DIR) + "/" + sub, dir / sub,
-                                  std::filesystem::copy_options::recursive);
+        testCopyWorld(dir.path(), {"texts", "data", "pictures"});
         LsTest::SetUp();
     }
     TempDir dir;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_session.h"
 #include "base/base.h"
 #include "base/disk.h"
 #include "base/error.h"
@@ -68,37 +69,13 @@ enum : uint32_t {
 class PlanLsTest : public testing::Test {
   protected:
     void SetUp() override {
-        for (const char *sub : {"texts", "data", "datadisk", "pictures", "plans"})
-            if (std::filesystem::exists(world(sub)))
-                std::filesystem::copy(world(sub), dir / sub,
-                                      std::filesystem::copy_options::recursive);
-        hxDefaultSettings();
-        setup.debugLevel = 0;
-        setup.fullscreen = 0;
-        setup.addOn = 0;
-        GamePlayMode = 0;
-        errSetShutdownHook(nullptr);
-        dskSetRootPath(dir.path().c_str());
-        hxAllocStdBuffers();
-        before = memGetAllocatedMem();
+        testCopyWorld(dir.path(), {"texts", "data", "datadisk", "pictures", "plans"});
+        before = testEngineUp(dir.path());
         ASSERT_EQ(plGetPlanMemory(), 0u);
-        testVideoReset();
-        testEvReset();
-        testPlatResetClock();
-        platInit();
-        txtInit('e');
-        gfxInit();
-        inpOpenAllInputDevs();
-        BobReset();
-        dbInit();
         lsResetRasterWiring();
         lsRegister();
         memset(&Search, 0, sizeof(Search));
-        txtReset(TXT_OBJECTS);
-        for (const char *f : {"hxmain.dat", "hxbuild.dat"})
-            ASSERT_EQ(dbLoadAllObjects((dir / ("data/" + std::string(f))).c_str()), 1u) << f;
-        for (const char *f : {"hxmain.rel", "hxbuild.rel"})
-            ASSERT_EQ(LoadRelations((dir / ("data/" + std::string(f))).c_str()), 1u) << f;
+        ASSERT_EQ(testLoadNewGame(dir.path()), "");
         plInit();
         current = this;
         inpSetAnimator(&PlanLsTest::probe);
@@ -110,18 +87,10 @@ class PlanLsTest : public testing::Test {
         plDone();
         EXPECT_EQ(plGetPlanMemory(), 0u);
         lsDoneLandScape();
-        RemRelations(0, 0);
-        dbDone();
-        inpCloseAllInputDevs();
-        gfxDone();
-        txtDone();
-        platQuit();
-        BobReset();
-        GamePlayMode = 0;
+        testEngineDown();
         testEvReset();
         EXPECT_EQ(memGetAllocatedMem(), before);
     }
-    static std::string world(const char *sub) { return std::string(DERBRAK_WORLD_DIR) + "/" + sub; }
 
     // The team of the job (relation 8 of the player) and the planner's
     // preparation of the building for it.

@@ -9,11 +9,10 @@
 #include <functional>
 
 #include "ls_plan_fixture.h"
+#include "screen_shot.h"
 #include "plan_fixture.h"
 #include "planning/commands.h"
 #include "planning/planer.h"
-
-typedef std::vector<uint8_t> Shot; // 320 x 240 screen pixels
 
 class PlannerTest : public PlanLsTest {
   protected:
@@ -72,32 +71,12 @@ class PlannerTest : public PlanLsTest {
             testEvPushKey(k);
     }
 
-    static Shot screen() {
-        PlatSurface *s = testVideoScreen();
-        Shot shot(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT);
-        for (int y = 0; y < SCREEN_HEIGHT; y++)
-            memcpy(&shot[size_t(y) * SCREEN_WIDTH], s->pixels + size_t(y) * s->pitch, SCREEN_WIDTH);
-        return shot;
-    }
+    static Shot screen() { return testScreenShot(); }
 
-    // Whether a text stands at (x, y) of the screen in the font: every ink
-    // pixel of its glyphs in the pen.
+    // Whether a text stands at (x, y) of the screen in the font and the pen.
     static bool showsAt(const Shot &shot, const std::string &s, int x, int y, uint8_t pen,
                         GfxFont *f) {
-        int perRow = f->imageWidth / f->width, ink = 0;
-        for (size_t i = 0; i < s.size(); i++) {
-            int cell = uint8_t(s[i]) - f->first;
-            int gx = (cell % perRow) * f->width, gy = (cell / perRow) * f->height;
-            for (int r = 0; r < f->height; r++)
-                for (int k = 0; k < f->width; k++) {
-                    if (!f->image[size_t(gy + r) * f->imageWidth + gx + k]) continue;
-                    int sx = x + int(i) * f->width + k, sy = y + r;
-                    if (sx >= SCREEN_WIDTH || sy >= SCREEN_HEIGHT) return false;
-                    if (shot[size_t(sy) * SCREEN_WIDTH + sx] != pen) return false;
-                    ink++;
-                }
-        }
-        return ink > 0;
+        return testShowsText(shot, s, x, y, {pen}, f);
     }
     // The window line of a bubble that shows the line ("*" left out), -1
     // for none.

@@ -55,6 +55,20 @@ class PlanFileTest : public PlanWorldTest {
         return {r, damaged};
     }
     std::vector<Act> acts(uint32_t id) { return actionsOf(FindHandler(sys, id)); }
+    // The list of the missing as the planner shows it: the heading, the
+    // names, then the closing text with the count of the others inserted
+    // (none when inserted is 0).
+    std::vector<std::string> missingText(const char *heading, const std::vector<std::string> &named,
+                                         const std::string &closing, int32_t inserted) {
+        std::vector<std::string> text = key(heading);
+        text.insert(text.end(), named.begin(), named.end());
+        List *l = inserted ? txtGoKeyAndInsert(TXT_PLANNER, closing.c_str(), inserted)
+                           : txtGoKey(TXT_PLANNER, closing.c_str());
+        for (const std::string &line : linesOf(l))
+            text.push_back(line);
+        RemoveList(l);
+        return text;
+    }
 
     List *team = nullptr;
     List *missingPersons = nullptr;
@@ -200,14 +214,8 @@ TEST_F(PlanFileTest, ListsTheMissingPersonsTheHeroKnows) {
             continue;
         }
         EXPECT_EQ(result, 0u);
-        std::vector<std::string> expected = key("SYSTEM_GUYS_MISSING_1");
-        expected.insert(expected.end(), c.named.begin(), c.named.end());
-        List *closing = c.inserted ? txtGoKeyAndInsert(TXT_PLANNER, c.closing.c_str(), c.inserted)
-                                   : txtGoKey(TXT_PLANNER, c.closing.c_str());
-        for (const std::string &l : linesOf(closing))
-            expected.push_back(l);
-        RemoveList(closing);
-        EXPECT_EQ(linesOf(missingPersons), expected);
+        EXPECT_EQ(linesOf(missingPersons),
+                  missingText("SYSTEM_GUYS_MISSING_1", c.named, c.closing, c.inserted));
         EXPECT_EQ(missingTools, nullptr);
     }
     // Nothing was loaded while persons were missing.
@@ -250,14 +258,8 @@ TEST_F(PlanFileTest, ListsTheMissingToolsTheShopSells) {
         }
         EXPECT_EQ(result, 0u);
         EXPECT_TRUE(acts(NIKO).empty());
-        std::vector<std::string> expected = key("SYSTEM_TOOLS_MISSING_1");
-        expected.insert(expected.end(), c.named.begin(), c.named.end());
-        List *closing = c.inserted ? txtGoKeyAndInsert(TXT_PLANNER, c.closing.c_str(), c.inserted)
-                                   : txtGoKey(TXT_PLANNER, c.closing.c_str());
-        for (const std::string &l : linesOf(closing))
-            expected.push_back(l);
-        RemoveList(closing);
-        EXPECT_EQ(linesOf(missingTools), expected);
+        EXPECT_EQ(linesOf(missingTools),
+                  missingText("SYSTEM_TOOLS_MISSING_1", c.named, c.closing, c.inserted));
     }
 }
 

@@ -12,6 +12,14 @@
 
 namespace {
 
+// The object numbers of a list's entries, in its order.
+std::vector<uint32_t> nrsOf(List *l) {
+    std::vector<uint32_t> out;
+    for (ListNode *n = LIST_HEAD(l); n->succ; n = n->succ)
+        out.push_back(reinterpret_cast<ObjectListNode *>(n)->nr);
+    return out;
+}
+
 class SlotTest : public PlanWorldTest {
   protected:
     std::string datadisk(const std::string &name) { return dir / ("datadisk/" + name); }
@@ -113,19 +121,13 @@ TEST_F(SlotTest, OffersEverySlotToSaveAndOnlyTheUsedOnesToLoad) {
     txtGetNthString(TXT_PLANNER, "ATTENTION_1", 0, attention1);
     txtGetNthString(TXT_PLANNER, "ATTENTION_2", 0, attention2);
     std::string used = std::string("    ") + attention1, free = std::string("    ") + attention2;
-    auto slots = [](List *l) {
-        std::vector<uint32_t> out;
-        for (ListNode *n = LIST_HEAD(l); n->succ; n = n->succ)
-            out.push_back(reinterpret_cast<ObjectListNode *>(n)->nr);
-        return out;
-    };
 
     List *l = plSlotList(BUILDING, 1, 5);
     EXPECT_EQ(linesOf(l), (std::vector<std::string>{
                               "*Brandt Jewellers Plan 1" + used, "*Brandt Jewellers Plan 2" + free,
                               "*Brandt Jewellers Plan 3" + used, "*Brandt Jewellers Plan 4" + free,
                               key("EXPAND_MODE_1")[0]}));
-    EXPECT_EQ(slots(l), (std::vector<uint32_t>{1, 2, 3, 4, 0}));
+    EXPECT_EQ(nrsOf(l), (std::vector<uint32_t>{1, 2, 3, 4, 0}));
     RemoveList(l);
 
     for (uint32_t mode : {0u, 2u}) {
@@ -133,7 +135,7 @@ TEST_F(SlotTest, OffersEverySlotToSaveAndOnlyTheUsedOnesToLoad) {
         std::string back = key(mode ? "EXPAND_MODE_2" : "EXPAND_MODE_0")[0];
         EXPECT_EQ(linesOf(l), (std::vector<std::string>{"*Brandt Jewellers Plan 1    ",
                                                         "*Brandt Jewellers Plan 3    ", back}));
-        EXPECT_EQ(slots(l), (std::vector<uint32_t>{1, 3, 0}));
+        EXPECT_EQ(nrsOf(l), (std::vector<uint32_t>{1, 3, 0}));
         RemoveList(l);
     }
     l = plSlotList(BUILDING, 0, 0);
@@ -245,9 +247,7 @@ TEST_F(GuardTest, TakesTheRoutesOfAllGuardsOrOfNone) {
 TEST_F(GuardTest, ListsTheBuildingsGuardsAndRefusesMoreThanFour) {
     List *l = CreateList();
     EXPECT_EQ(grdAddToList(BUILDING, l), 1u);
-    std::vector<uint32_t> nrs;
-    for (ListNode *n = LIST_HEAD(l); n->succ; n = n->succ)
-        nrs.push_back(reinterpret_cast<ObjectListNode *>(n)->nr);
+    std::vector<uint32_t> nrs = nrsOf(l);
     std::sort(nrs.begin(), nrs.end());
     EXPECT_EQ(nrs, (std::vector<uint32_t>{GUARD1, GUARD2}));
     EXPECT_EQ(linesOf(l), (std::vector<std::string>{"*Guard", "*Guard"}));

@@ -107,21 +107,7 @@ class PlacesFixture : public GameTest {
     // bubble font unless said): every ink pixel of its glyphs in one of the pens.
     static bool showsAt(const Shot &shot, const std::string &s, int x, int y,
                         std::initializer_list<uint8_t> pens, GfxFont *f = bubbleFont) {
-        int perRow = f->imageWidth / f->width, ink = 0;
-        for (size_t i = 0; i < s.size(); i++) {
-            int cell = uint8_t(s[i]) - f->first;
-            int gx = (cell % perRow) * f->width, gy = (cell / perRow) * f->height;
-            for (int r = 0; r < f->height; r++)
-                for (int k = 0; k < f->width; k++) {
-                    if (!f->image[size_t(gy + r) * f->imageWidth + gx + k]) continue;
-                    int px = x + int(i) * f->width + k, py = y + r;
-                    if (px >= SCREEN_WIDTH || py >= SCREEN_HEIGHT) return false;
-                    uint8_t got = at(shot, px, py);
-                    if (std::find(pens.begin(), pens.end(), got) == pens.end()) return false;
-                    ink++;
-                }
-        }
-        return ink > 0;
+        return testShowsText(shot, s, x, y, pens, f);
     }
     // The window line (0..4) of the bubble that shows the text, or -1; the
     // pen tells whether it is highlighted (254) or a plain choosable line (253).

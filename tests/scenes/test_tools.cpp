@@ -160,6 +160,23 @@ TEST_F(ToolsTest, SellingAToolAndBuyingItBack) {
     EXPECT_TRUE(has(DB_NIKO, REL_HAS, LOCK_PICK));
 }
 
+// The money stops at its largest value instead of wrapping round to a few
+// coins.
+TEST_F(ToolsTest, ASaleNeverWrapsTheMoney) {
+    ownTools({DB_FIRST_TOOL, LOCK_PICK});
+    rndSetSource(fixedDraw);
+    drawn = 0; // an offer of 216
+    player()->Money = UINT32_MAX - 100;
+    clickLine("Lock pick");
+    std::string offer = line(TXT_REPLIES, "ANGEBOT_WERKZ");
+    onBubble(offer.replace(offer.find("%u"), 2, "216"), PlatKeyReturn);
+    clickLine(line(TXT_REPLIES, "VERKAUF", 0));
+    hxSellTool();
+    expectAllCuesTaken();
+    EXPECT_EQ(money(), UINT32_MAX);
+    EXPECT_TRUE(has(DB_TOOL_SELLER, REL_HAS, LOCK_PICK));
+}
+
 TEST_F(ToolsTest, KeepingATool) {
     ownTools({DB_FIRST_TOOL, LOCK_PICK});
     rndSetSource(fixedDraw);

@@ -45,11 +45,8 @@ class Palette {
         c.color(WB_SIGN_LIT, 255, 214, 90);
         c.color(WB_SIGN_DARK, 96, 58, 40);
         // Car paint of a red car until the game sets the one on show.
-        const Rgb paint[4] = {{224, 0, 48}, {208, 0, 48}, {176, 0, 32}, {144, 0, 32}};
-        for (int i = 0; i < 4; i++) {
-            c.color(8 + i, paint[i].r, paint[i].g, paint[i].b);
-            c.color(40 + i, paint[i].r / 2, paint[i].g / 2, paint[i].b / 2);
-        }
+        const int paint[4][3] = {{224, 0, 48}, {208, 0, 48}, {176, 0, 32}, {144, 0, 32}};
+        wbCarPaint(c, paint);
     }
     uint8_t add(Rgb rgb) {
         while (reserved(next))
@@ -98,6 +95,15 @@ double glow(int x, int y, int cx, int cy, double rx, double ry) {
     double dx = (x - cx) / rx, dy = (y - cy) / ry;
     double d = std::sqrt(dx * dx + dy * dy);
     return d >= 1 ? 0 : (1 - d) * (1 - d);
+}
+
+// The light of a row of lamps at one height, no brighter than 1.
+template <size_t N>
+double lamplight(int x, int y, const int (&xs)[N], int cy, double rx, double ry) {
+    double v = 0;
+    for (int lx : xs)
+        v += glow(x, y, lx, cy, rx, ry);
+    return std::min(1.0, v);
 }
 
 void sky(WbCanvas &c, const Ramp &r, int y0, int y1) {
@@ -199,12 +205,7 @@ void drawStreets(WbCanvas &c, Palette &p) {
 
     // The terrace: five houses, each lit from the lamps in front.
     const int lamps[2] = {70, 234};
-    auto light = [&](int x, int y) {
-        double v = 0;
-        for (int lx : lamps)
-            v += glow(x, y, lx, 46, 70, 90);
-        return std::min(1.0, v);
-    };
+    auto light = [&](int x, int y) { return lamplight(x, y, lamps, 46, 70, 90); };
     const int xs[6] = {0, 58, 124, 186, 252, 320}, tops[5] = {44, 36, 52, 30, 46};
     for (int h = 0; h < 5; h++) {
         int x0 = xs[h], w = xs[h + 1] - xs[h], top = tops[h];
@@ -583,9 +584,7 @@ void drawPub(WbCanvas &c, Palette &p) {
     Ramp floorR = p.ramp(3, {40, 26, 16}, {112, 74, 42});
 
     // The wall, warm round the two lamps, panelled below.
-    auto light = [](int x, int y) {
-        return std::min(1.0, glow(x, y, 100, 10, 120, 90) + glow(x, y, 220, 10, 120, 90));
-    };
+    auto light = [](int x, int y) { return lamplight(x, y, {100, 220}, 10, 120, 90); };
     shade(c, 0, 0, 320, 74, plaster, [&](int x, int y) { return 0.2 + 0.8 * light(x, y); });
     for (int y = 0; y < 74; y++)
         for (int x = 0; x < 320; x += 16)
@@ -807,12 +806,7 @@ void drawCarLot(WbCanvas &c, Palette &p) {
             if ((x + y) % 6 == 0 || (x - y + 600) % 6 == 0) c.set(x, y, fence);
     c.rect(0, 56, 320, 1, fence);
     const int lights[2] = {60, 190};
-    auto light = [&](int x, int y) {
-        double v = 0;
-        for (int lx : lights)
-            v += glow(x, y, lx, 108, 90, 36);
-        return std::min(1.0, v);
-    };
+    auto light = [&](int x, int y) { return lamplight(x, y, lights, 108, 90, 36); };
     shade(c, 0, 80, 320, 60, asphalt, [&](int x, int y) { return 0.1 + 0.9 * light(x, y); });
     for (int k = 0; k < 9; k++) { // the bays, running back
         int xb = -120 + k * 70;

@@ -113,14 +113,16 @@ void landscapePalette(WbCanvas &c) {
         c.color(k.i, k.r, k.g, k.b);
 }
 
-// One graphic in its own square, drawn lying (horizontal) and turned by
-// transposing it, so that the turned box of every kind is its box mirrored.
+// One graphic in its own box, clipped to it. An item's box is square, drawn
+// lying (horizontal) and turned by transposing it, so that the turned box of
+// every kind is its box mirrored.
 struct Cell {
-    int s;
+    int s, h; // width (the side of a square) and height
     std::vector<uint8_t> px;
-    explicit Cell(int size) : s(size), px(size_t(size) * size, 0) {}
+    explicit Cell(int size) : Cell(size, size) {}
+    Cell(int w, int height) : s(w), h(height), px(size_t(w) * height, 0) {}
     void set(int x, int y, uint8_t c) {
-        if (x >= 0 && y >= 0 && x < s && y < s) px[size_t(y) * s + x] = c;
+        if (x >= 0 && y >= 0 && x < s && y < h) px[size_t(y) * s + x] = c;
     }
     void rect(int x, int y, int w, int h, uint8_t c) {
         for (int j = y; j < y + h; j++)
@@ -137,8 +139,9 @@ struct Cell {
             for (int i = -r; i <= r; i++)
                 if (i * i + j * j <= r * r) set(cx + i, cy + j, c);
     }
+    // Turned only when square.
     void put(WbCanvas &canvas, int x0, int y0, bool turned) const {
-        for (int y = 0; y < s; y++)
+        for (int y = 0; y < h; y++)
             for (int x = 0; x < s; x++)
                 canvas.set(x0 + x, y0 + y, turned ? px[size_t(x) * s + y] : px[size_t(y) * s + x]);
     }
@@ -406,56 +409,49 @@ enum : uint8_t {
     L_HAIR,
 };
 
-void drawFrame(WbCanvas &c, int x0, int y0, int row, int frame, bool guard) {
+// One frame of a figure in a FRAME_W x FRAME_H cell.
+void drawFrame(Cell &g, int row, int frame, bool guard) {
     static const int stride[8] = {0, 1, 2, 1, 0, -1, -2, -1};
     int s = stride[frame];
     int dir = row < 4 ? row : (row == 4 ? 0 : row == 5 ? 1 : row == 6 ? 3 : row == 7 ? 2 : 1);
     uint8_t top = guard ? L_UNIFORM : L_BURGLAR;
-    auto px = [&](int x, int y, uint8_t col) {
-        if (x >= 0 && x < FRAME_W && y >= 0 && y < FRAME_H) c.set(x0 + x, y0 + y, col);
-    };
-    auto box = [&](int x, int y, int w, int h, uint8_t col) {
-        for (int j = y; j < y + h; j++)
-            for (int i = x; i < x + w; i++)
-                px(i, j, col);
-    };
     // Legs, apart and together as the frames go.
     bool side = dir >= 2;
     if (side) {
-        box(6 + s, 17, 2, 6, L_TROUSERS);
-        box(6 - s, 17, 2, 6, L_TROUSERS);
-        box(6 + s + (dir == 2 ? 1 : -1), 22, 2, 2, L_SHOES);
-        box(6 - s + (dir == 2 ? 1 : -1), 22, 2, 2, L_SHOES);
+        g.rect(6 + s, 17, 2, 6, L_TROUSERS);
+        g.rect(6 - s, 17, 2, 6, L_TROUSERS);
+        g.rect(6 + s + (dir == 2 ? 1 : -1), 22, 2, 2, L_SHOES);
+        g.rect(6 - s + (dir == 2 ? 1 : -1), 22, 2, 2, L_SHOES);
     } else {
-        box(4, 17, 2, 6 - (s > 0 ? s : 0), L_TROUSERS);
-        box(8, 17, 2, 6 - (s < 0 ? -s : 0), L_TROUSERS);
-        box(4, 23 - (s > 0 ? s : 0), 2, 1, L_SHOES);
-        box(8, 23 - (s < 0 ? -s : 0), 2, 1, L_SHOES);
+        g.rect(4, 17, 2, 6 - (s > 0 ? s : 0), L_TROUSERS);
+        g.rect(8, 17, 2, 6 - (s < 0 ? -s : 0), L_TROUSERS);
+        g.rect(4, 23 - (s > 0 ? s : 0), 2, 1, L_SHOES);
+        g.rect(8, 23 - (s < 0 ? -s : 0), 2, 1, L_SHOES);
     }
-    box(3, 8, 8, 10, top);
-    box(3, 8, 8, 1, L_OUTLINE);
+    g.rect(3, 8, 8, 10, top);
+    g.rect(3, 8, 8, 1, L_OUTLINE);
     // Head: a face looking down, hair seen from behind, a profile to the side.
-    box(4, 1, 6, 7, L_SKIN);
-    box(4, 1, 6, 2, guard ? L_UNIFORM : L_HAIR);
-    if (guard) box(5, 0, 4, 1, L_BADGE);
-    if (dir == 0) box(4, 3, 6, 4, L_HAIR);
+    g.rect(4, 1, 6, 7, L_SKIN);
+    g.rect(4, 1, 6, 2, guard ? L_UNIFORM : L_HAIR);
+    if (guard) g.rect(5, 0, 4, 1, L_BADGE);
+    if (dir == 0) g.rect(4, 3, 6, 4, L_HAIR);
     if (dir == 1) {
-        px(5, 4, L_OUTLINE);
-        px(8, 4, L_OUTLINE);
+        g.set(5, 4, L_OUTLINE);
+        g.set(8, 4, L_OUTLINE);
     }
-    if (dir == 2) px(10, 4, L_SKIN), px(8, 4, L_OUTLINE);
-    if (dir == 3) px(3, 4, L_SKIN), px(5, 4, L_OUTLINE);
-    if (guard) box(6, 10, 2, 2, L_BADGE);
+    if (dir == 2) g.set(10, 4, L_SKIN), g.set(8, 4, L_OUTLINE);
+    if (dir == 3) g.set(3, 4, L_SKIN), g.set(5, 4, L_OUTLINE);
+    if (guard) g.rect(6, 10, 2, 2, L_BADGE);
     // Arms: swinging while walking, reaching out while working.
     if (row < 4) {
-        box(1, 9 + s, 2, 6, top);
-        box(11, 9 - s, 2, 6, top);
+        g.rect(1, 9 + s, 2, 6, top);
+        g.rect(11, 9 - s, 2, 6, top);
     } else {
         int reach = frame % 4 < 2 ? 2 : 3;
-        if (dir == 0 || row == 8) box(1, 2 + reach, 2, 7, top), box(11, 2 + reach, 2, 7, top);
-        if (dir == 1) box(2, 12, 3, reach + 2, top), box(9, 12, 3, reach + 2, top);
-        if (dir == 2) box(10, 10, reach + 1, 2, top), px(10 + reach + 1, 10, L_SKIN);
-        if (dir == 3) box(3 - reach, 10, reach + 1, 2, top), px(2 - reach, 10, L_SKIN);
+        if (dir == 0 || row == 8) g.rect(1, 2 + reach, 2, 7, top), g.rect(11, 2 + reach, 2, 7, top);
+        if (dir == 1) g.rect(2, 12, 3, reach + 2, top), g.rect(9, 12, 3, reach + 2, top);
+        if (dir == 2) g.rect(10, 10, reach + 1, 2, top), g.set(10 + reach + 1, 10, L_SKIN);
+        if (dir == 3) g.rect(3 - reach, 10, reach + 1, 2, top), g.set(2 - reach, 10, L_SKIN);
     }
 }
 
@@ -479,7 +475,9 @@ void drawLivings(const WorldContext &ctx) {
             int frame = t * TEMPLATE_FRAMES + n;
             int x = (FRAME_W * frame) % LIV_SHEET_ROW,
                 y = (FRAME_W * frame) / LIV_SHEET_ROW * FRAME_H;
-            drawFrame(c, x, y, n / 8, n % 8, t == 1);
+            Cell g(FRAME_W, FRAME_H);
+            drawFrame(g, n / 8, n % 8, t == 1);
+            g.put(c, x, y, false);
         }
     // The loot bag at (0, 168) and the escape car at (14, 168), 14 x 14.
     c.ellipse(7, 176, 6, 5, L_SACK);

@@ -74,21 +74,6 @@ std::string trim(const std::string &s) {
     return s.substr(a, s.find_last_not_of(" \t") - a + 1);
 }
 
-std::vector<std::string> words(const std::string &line) {
-    std::vector<std::string> w;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
-            i++;
-        size_t j = i;
-        while (j < line.size() && line[j] != ' ' && line[j] != '\t')
-            j++;
-        if (j > i) w.push_back(line.substr(i, j - i));
-        i = j;
-    }
-    return w;
-}
-
 // Non-empty lines without their ";" comments, with their line numbers.
 std::vector<std::pair<size_t, std::string>> contentLines(const std::string &path) {
     std::vector<std::pair<size_t, std::string>> out;
@@ -166,7 +151,7 @@ void completeObject(LSObject *o, ObjectNumber nr) {
 std::vector<Route> readRoutes(const std::string &path) {
     std::vector<Route> routes;
     for (auto &[line, text] : contentLines(path)) {
-        std::vector<std::string> w = words(text);
+        std::vector<std::string> w = wbWords(text);
         if (w[0] == "guard" && w.size() == 2) {
             routes.push_back({ObjectNumber(number(path, line, w[1])), {}});
             continue;
@@ -198,7 +183,7 @@ std::vector<Route> readRoutes(const std::string &path) {
 std::vector<SpotSource> readSpots(const std::string &path) {
     std::vector<SpotSource> spots;
     for (auto &[line, text] : contentLines(path)) {
-        std::vector<std::string> w = words(text);
+        std::vector<std::string> w = wbWords(text);
         if (w[0] == "spot" && w.size() == 4) {
             spots.push_back({uint16_t(number(path, line, w[1])),
                              uint16_t(number(path, line, w[2])),

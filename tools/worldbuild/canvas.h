@@ -120,3 +120,12 @@ struct WbCanvas {
         wbWriteFile(ctx.out + "/pictures/" + name, ilbmWrite(pic, 8, true));
     }
 };
+
+// The car colour set a picture shows until the game loads the one of the
+// car on show: colours 8..11, brightest first, and 40..43 at half brightness.
+inline void wbCarPaint(WbCanvas &c, const int rgb[4][3]) {
+    for (int i = 0; i < 4; i++) {
+        c.color(8 + i, rgb[i][0], rgb[i][1], rgb[i][2]);
+        c.color(40 + i, rgb[i][0] / 2, rgb[i][1] / 2, rgb[i][2] / 2);
+    }
+}

@@ -51,10 +51,8 @@ void placeColours(WbCanvas &c) {
     for (int i = 0; i < 7; i++)
         c.color(SKY + i, 150 - i * 12, 190 - i * 10, 230 - i * 6);
     // A plain grey car until one is shown.
-    for (int i = 0; i < 4; i++) {
-        c.color(PAINT + i, (8 - i) * 16, (8 - i) * 16, (8 - i) * 16);
-        c.color(40 + i, (8 - i) * 8, (8 - i) * 8, (8 - i) * 8);
-    }
+    const int grey[4][3] = {{128, 128, 128}, {112, 112, 112}, {96, 96, 96}, {80, 80, 80}};
+    wbCarPaint(c, grey);
     c.color(ASPHALT, 70, 70, 76);
     c.color(LINE, 220, 220, 200);
     c.color(PIT, 34, 30, 28);
@@ -78,50 +76,50 @@ void placeColours(WbCanvas &c) {
     wbThingColours(c);
 }
 
-// A wrench turning on a nut over the pit, sparks flying from it.
-void drawRepairFrames(const WorldContext &ctx) {
+// Six frames of the work on the pit's dark board, five to a row; draw
+// paints frame f at (x0, y0).
+void drawWorkFrames(const WorldContext &ctx, const char *file,
+                    void (*draw)(WbCanvas &c, int f, int x0, int y0)) {
     WbCanvas c(5 * WORK_W, 2 * WORK_H);
     placeColours(c);
     for (int f = 0; f < 6; f++) {
         int x0 = f % 5 * WORK_W, y0 = f / 5 * WORK_H;
         c.rect(x0, y0, WORK_W, WORK_H, PIT);
-        int cx = x0 + 32, cy = y0 + 22;
-        c.ellipse(cx, cy, 4, 4, DARK_GREY);
-        double a = f * 3.14159 / 6;
-        for (int r = 3; r < 18; r++) {
-            int px = cx + int(std::lround(r * std::cos(a))),
-                py = cy + int(std::lround(r * std::sin(a)));
-            c.rect(px - 1, py - 1, 3, 3, GREY);
-        }
-        for (int k = 0; k < 5; k++) {
-            int sx = cx + ((f * 7 + k * 11) % 21) - 10, sy = cy - 4 - ((f * 5 + k * 3) % 12);
-            c.set(sx, sy, LIGHT);
-        }
+        draw(c, f, x0, y0);
     }
-    c.write(ctx, "animrepair.ilbm");
+    c.write(ctx, file);
+}
+
+// A wrench turning on a nut over the pit, sparks flying from it.
+void repairFrame(WbCanvas &c, int f, int x0, int y0) {
+    int cx = x0 + 32, cy = y0 + 22;
+    c.ellipse(cx, cy, 4, 4, DARK_GREY);
+    double a = f * 3.14159 / 6;
+    for (int r = 3; r < 18; r++) {
+        int px = cx + int(std::lround(r * std::cos(a))),
+            py = cy + int(std::lround(r * std::sin(a)));
+        c.rect(px - 1, py - 1, 3, 3, GREY);
+    }
+    for (int k = 0; k < 5; k++) {
+        int sx = cx + ((f * 7 + k * 11) % 21) - 10, sy = cy - 4 - ((f * 5 + k * 3) % 12);
+        c.set(sx, sy, LIGHT);
+    }
 }
 
 // A spray gun and its mist in the car's new colour.
-void drawPaintFrames(const WorldContext &ctx) {
-    WbCanvas c(5 * WORK_W, 2 * WORK_H);
-    placeColours(c);
-    for (int f = 0; f < 6; f++) {
-        int x0 = f % 5 * WORK_W, y0 = f / 5 * WORK_H;
-        c.rect(x0, y0, WORK_W, WORK_H, PIT);
-        c.rect(x0 + 4, y0 + 18, 14, 6, GREY);      // the gun
-        c.rect(x0 + 8, y0 + 24, 4, 10, DARK_GREY); // its grip
-        for (int k = 0; k < 40 + f * 12; k++) {
-            int d = (k * 37 + f * 13) % 40, spread = d / 3 + 1;
-            int mx = x0 + 20 + d, my = y0 + 21 + ((k * 29 + f * 7) % (2 * spread + 1)) - spread;
-            c.set(mx, my, uint8_t(PAINT + (k + f) % 4));
-        }
+void paintFrame(WbCanvas &c, int f, int x0, int y0) {
+    c.rect(x0 + 4, y0 + 18, 14, 6, GREY);      // the gun
+    c.rect(x0 + 8, y0 + 24, 4, 10, DARK_GREY); // its grip
+    for (int k = 0; k < 40 + f * 12; k++) {
+        int d = (k * 37 + f * 13) % 40, spread = d / 3 + 1;
+        int mx = x0 + 20 + d, my = y0 + 21 + ((k * 29 + f * 7) % (2 * spread + 1)) - spread;
+        c.set(mx, my, uint8_t(PAINT + (k + f) % 4));
     }
-    c.write(ctx, "animpaint.ilbm");
 }
 
 void buildCarPlaces(const WorldContext &ctx) {
-    drawRepairFrames(ctx);
-    drawPaintFrames(ctx);
+    drawWorkFrames(ctx, "animrepair.ilbm", repairFrame);
+    drawWorkFrames(ctx, "animpaint.ilbm", paintFrame);
     wbClaimCollection(COLL_REPAIR, {"animrepair.ilbm", 5 * WORK_W, 2 * WORK_H, 248, 254});
     wbClaimCollection(COLL_PAINT, {"animpaint.ilbm", 5 * WORK_W, 2 * WORK_H, 8, 11});
 }

@@ -46,10 +46,7 @@ void chaseColours(WbCanvas &c) {
     // The car colours until the garage's sets are loaded: a dark red car,
     // and the same at half brightness.
     const int car[4][3] = {{90, 20, 20}, {140, 30, 30}, {190, 50, 40}, {230, 70, 50}};
-    for (int i = 0; i < 4; i++) {
-        c.color(8 + i, car[i][0], car[i][1], car[i][2]);
-        c.color(40 + i, car[i][0] / 2, car[i][1] / 2, car[i][2] / 2);
-    }
+    wbCarPaint(c, car);
     c.color(BAR, 28, 32, 44);
     c.color(BAR_EDGE, 200, 190, 150);
     c.color(POLICE, 70, 130, 255);

@@ -45,23 +45,6 @@ struct PlanSource {
     std::vector<std::pair<uint32_t, std::vector<Step>>> burglars;
 };
 
-std::vector<std::string> words(std::string line) {
-    size_t c = line.find(';');
-    if (c != std::string::npos) line = line.substr(0, c);
-    std::vector<std::string> w;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
-            i++;
-        size_t j = i;
-        while (j < line.size() && line[j] != ' ' && line[j] != '\t')
-            j++;
-        if (j > i) w.push_back(line.substr(i, j - i));
-        i = j;
-    }
-    return w;
-}
-
 uint32_t number(const PlanSource &p, size_t line, const std::string &text) {
     char *end = nullptr;
     unsigned long v = strtoul(text.c_str(), &end, 10);
@@ -80,7 +63,7 @@ PlanSource readSource(const std::string &path, const std::string &name) {
     p.name = name;
     std::vector<std::string> lines = wbReadLines(path);
     for (size_t n = 1; n <= lines.size(); n++) {
-        std::vector<std::string> w = words(lines[n - 1]);
+        std::vector<std::string> w = wbWords(lines[n - 1]);
         if (w.empty()) continue;
         auto num = [&](size_t i) { return number(p, n, w[i]); };
         const std::string &k = w[0];

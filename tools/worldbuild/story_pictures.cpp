@@ -4,8 +4,10 @@
 // palette in colours 64..127, which no place's picture uses; the story
 // sets it whenever it shows one. Each picture is a collection of its own,
 // at fixed numbers behind those of the other stages.
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -44,45 +46,34 @@ enum : uint8_t {
     INK = 127,
 };
 
+// A run of shades from first on, each step adding (dr, dg, db).
+void ramp(WbCanvas &c, uint8_t first, int count, int r, int g, int b, int dr, int dg, int db) {
+    for (int i = 0; i < count; i++)
+        c.color(first + i, r + dr * i, g + dg * i, b + db * i);
+}
+
+// A run of shades given one by one.
+void shades(WbCanvas &c, uint8_t first, std::initializer_list<std::array<int, 3>> rgb) {
+    for (const std::array<int, 3> &k : rgb)
+        c.color(first++, k[0], k[1], k[2]);
+}
+
 void storyColours(WbCanvas &c) {
     c.color(BLACK, 8, 8, 12);
     c.color(WHITE, 240, 236, 226);
-    for (int i = 0; i < 6; i++)
-        c.color(GREY0 + i, 40 + 36 * i, 40 + 36 * i, 44 + 36 * i);
-    for (int i = 0; i < 6; i++)
-        c.color(NIGHT0 + i, 10 + 10 * i, 14 + 12 * i, 40 + 20 * i);
-    for (int i = 0; i < 6; i++)
-        c.color(WOOD0 + i, 50 + 24 * i, 30 + 18 * i, 18 + 12 * i);
-    c.color(SKIN0, 170, 120, 90);
-    c.color(SKIN0 + 1, 214, 166, 132);
-    c.color(SKIN0 + 2, 238, 200, 170);
-    c.color(RED0, 110, 20, 24);
-    c.color(RED0 + 1, 170, 36, 36);
-    c.color(RED0 + 2, 220, 80, 80);
-    for (int i = 0; i < 4; i++)
-        c.color(GREEN0 + i, 24 + 24 * i, 56 + 34 * i, 28 + 18 * i);
-    c.color(GOLD0, 120, 90, 30);
-    c.color(GOLD0 + 1, 180, 140, 50);
-    c.color(GOLD0 + 2, 224, 190, 80);
-    c.color(GOLD0 + 3, 250, 230, 150);
-    c.color(DUSK0, 230, 120, 50);
-    c.color(DUSK0 + 1, 240, 160, 80);
-    c.color(DUSK0 + 2, 236, 150, 130);
-    c.color(DUSK0 + 3, 250, 200, 170);
-    for (int i = 0; i < 4; i++)
-        c.color(WATER0 + i, 30 + 30 * i, 60 + 34 * i, 90 + 36 * i);
-    for (int i = 0; i < 4; i++)
-        c.color(STONE0 + i, 90 + 30 * i, 76 + 28 * i, 64 + 26 * i);
-    for (int i = 0; i < 4; i++)
-        c.color(LAMP0 + i, 120 + 40 * i, 90 + 40 * i, 40 + 30 * i);
-    c.color(FIRE0, 120, 24, 8);
-    c.color(FIRE0 + 1, 200, 50, 10);
-    c.color(FIRE0 + 2, 240, 130, 20);
-    c.color(FIRE0 + 3, 255, 220, 90);
-    c.color(SUNSET0, 70, 40, 90);
-    c.color(SUNSET0 + 1, 130, 60, 110);
-    c.color(SUNSET0 + 2, 200, 90, 100);
-    c.color(SUNSET0 + 3, 240, 150, 70);
+    ramp(c, GREY0, 6, 40, 40, 44, 36, 36, 36);
+    ramp(c, NIGHT0, 6, 10, 14, 40, 10, 12, 20);
+    ramp(c, WOOD0, 6, 50, 30, 18, 24, 18, 12);
+    shades(c, SKIN0, {{170, 120, 90}, {214, 166, 132}, {238, 200, 170}});
+    shades(c, RED0, {{110, 20, 24}, {170, 36, 36}, {220, 80, 80}});
+    ramp(c, GREEN0, 4, 24, 56, 28, 24, 34, 18);
+    shades(c, GOLD0, {{120, 90, 30}, {180, 140, 50}, {224, 190, 80}, {250, 230, 150}});
+    shades(c, DUSK0, {{230, 120, 50}, {240, 160, 80}, {236, 150, 130}, {250, 200, 170}});
+    ramp(c, WATER0, 4, 30, 60, 90, 30, 34, 36);
+    ramp(c, STONE0, 4, 90, 76, 64, 30, 28, 26);
+    ramp(c, LAMP0, 4, 120, 90, 40, 40, 40, 30);
+    shades(c, FIRE0, {{120, 24, 8}, {200, 50, 10}, {240, 130, 20}, {255, 220, 90}});
+    shades(c, SUNSET0, {{70, 40, 90}, {130, 60, 110}, {200, 90, 100}, {240, 150, 70}});
     c.color(HAIR_DARK, 46, 30, 22);
     c.color(HAIR_FAIR, 200, 160, 90);
     c.color(NAVY, 26, 32, 70);

@@ -95,6 +95,22 @@ std::vector<std::string> wbReadLines(const std::string &path) {
     return lines;
 }
 
+std::vector<std::string> wbWords(const std::string &line) {
+    std::vector<std::string> w;
+    size_t end = std::min(line.find(';'), line.size());
+    size_t i = 0;
+    while (i < end) {
+        while (i < end && (line[i] == ' ' || line[i] == '\t'))
+            i++;
+        size_t j = i;
+        while (j < end && line[j] != ' ' && line[j] != '\t')
+            j++;
+        if (j > i) w.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return w;
+}
+
 int main(int argc, char **argv) {
     if (argc != 3) {
         fprintf(stderr, "usage: worldbuild <world sources> <data tree>\n");

@@ -26,6 +26,8 @@ void wbWriteFile(const std::string &path, const void *data, size_t size);
 void wbWriteFile(const std::string &path, const std::vector<uint8_t> &data);
 void wbMakeDir(const std::string &path);
 std::vector<std::string> wbReadLines(const std::string &path); // LF or CR LF, comments kept
+// The words of a line up to its ";" comment, split at blanks and tabs.
+std::vector<std::string> wbWords(const std::string &line);
 // Plain lines to the bytes of a scrambled text file (CR LF, game key).
 std::vector<uint8_t> wbScrambleText(const std::vector<std::string> &lines, const std::string &what);
 
