@@ -202,3 +202,9 @@ constexpr ObjectNumber DB_CAR_BLOWN_UP = 10; // lost in the explosion
 constexpr ObjectNumber DB_CHALICE = 9634;    // taken from the monastery
 constexpr ObjectNumber DB_FIRST_JOB = 509000; // the boss's first job
 constexpr ObjectNumber DB_PORT_TOWN_JOB = 509018;
+
+// The two chapters with menus of their own: the car they hand over, the
+// electrician who joins for the last job and the prize of the Port Town job.
+constexpr ObjectNumber DB_CAR_READY_MADE = 5;
+constexpr ObjectNumber DB_ELECTRICIAN = 9803;
+constexpr ObjectNumber DB_ITEM_PEARLS = 9633;

@@ -1,13 +1,7 @@
 #include "gameplay/gp_handlers.h"
 
-static GpHandlers gpStandIns() {
-    GpHandlers h{};
-    gpStandInStory(h);
-    return h;
-}
-
-GpHandlers gpHandlers = gpStandIns();
+GpHandlers gpHandlers{};
 
 void gpResetHandlers() {
-    gpHandlers = gpStandIns();
+    gpHandlers = GpHandlers{};
 }

@@ -3,9 +3,8 @@
 // job, the player, the plan system and the handlers of particular places
 // and story events. gameplay owns this table and never calls those layers
 // by name; each layer fills its slots from its own register function
-// (scRegister, plRegister), which the program calls at start-up. Until a
-// layer is written, its stand-in file here fills its slots; the slots of
-// the common place actions have none and stay empty until scRegister.
+// (scRegister, plRegister), which the program calls at start-up. A slot
+// stays empty until then.
 #pragma once
 
 #include <cstdint>
@@ -99,22 +98,25 @@ struct GpHandlers {
     uint32_t (*AddTaxiLocation)(uint32_t location);
     uint32_t (*RemTaxiLocation)(uint32_t location);
 
-    // The organisation of a job: the building to rob, or 0. No stand-in:
+    // The organisation of a job: the building to rob, or 0.
     // plRegister fills it; NULL while the burglary layer is not linked (the
     // place menu then has no job to organise).
     uint32_t (*hxOrganisation)();
-    // No stand-in: plRegister fills it; NULL while the burglary layer is
+    // plRegister fills it; NULL while the burglary layer is
     // not linked (a game loads without a job to forget).
     void (*hxResetOrganisation)();
-    // The player of a planned job: one of the PLAYER_ results. No stand-in:
+    // The player of a planned job: one of the PLAYER_ results.
     // plRegister fills it; NULL while the burglary layer is not linked (a
     // started job is then not played).
     int32_t (*plPlayer)(uint32_t building, uint32_t second, PlayerActionFunc fn);
-    // The scripted event of the job at DB_BUILDING_KARATE. No stand-in:
+    // The planner of one building, for the chapters that hand the player a
+    // job ready-made. plRegister fills it.
+    void (*plPlaner)(uint32_t building);
+    // The scripted event of the job at DB_BUILDING_KARATE.
     // scRegister fills it; NULL plays that job without its event.
     int32_t (*hxKarateOpa)(uint32_t second, uint32_t building);
     // The plan system, created once at start-up and closed at shutdown;
-    // no stand-in: plRegister fills them before start-up needs them.
+    // plRegister fills them before start-up needs them.
     void (*plInit)();
     void (*plDone)();
 
@@ -124,14 +126,5 @@ struct GpHandlers {
 };
 extern GpHandlers gpHandlers;
 
-// Puts every slot back to its stand-in, or empty where there is none
-// (tests that registered their own).
+// Empties every slot again (tests that registered their own).
 void gpResetHandlers();
-
-// The stand-ins of each layer, filled in by gpResetHandlers; a layer's file
-// goes once the layer is written.
-void gpStandInStory(GpHandlers &h);
-
-// What a story handler that is not written yet does in its Done step: a
-// place runs its menu, an event passes on to where it leads.
-void gpStandInDone();

@@ -15,6 +15,7 @@
 #include "landscap/living.h"
 #include "planning/guards.h"
 #include "planning/organisation.h"
+#include "planning/planer.h"
 #include "planning/player.h"
 #include "planning/plans.h"
 #include "planning/status.h"
@@ -287,4 +288,5 @@ void plRegister() {
     gpHandlers.hxResetOrganisation = hxResetOrganisation;
     gpHandlers.hxOrganisation = hxOrganisation;
     gpHandlers.plPlayer = plPlayer;
+    gpHandlers.plPlaner = plPlaner;
 }

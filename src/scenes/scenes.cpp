@@ -2,6 +2,7 @@
 
 #include "gameplay/gp_handlers.h"
 #include "scenes/cars.h"
+#include "scenes/chapters.h"
 #include "scenes/dealer.h"
 #include "scenes/escape.h"
 #include "scenes/inside.h"
@@ -21,4 +22,5 @@ void scRegister() {
     scToolsRegister();
     storyRegister();
     outRegister();
+    chaptersRegister();
 }

@@ -10,7 +10,7 @@ constexpr uint8_t D = TEXT_DIALOGUE, S = TEXT_STORY;
 constexpr int32_t NIKO = SPEAKER_PLAYER, OLD = SPEAKER_NARRATOR, PHONE = SPEAKER_PHONE;
 constexpr int32_t PARROW = DB_BOSS, GREY = DB_POLICE_OFFICER_1, LILY = DB_SWEETHEART,
                   JONAS = DB_RECEPTIONIST, NED = DB_OLD_FRIEND, ABBOT = DB_ABBOT,
-                  HARLAN = DB_DART_PLAYER, PIKE = DB_CONSTABLE;
+                  HARLAN = DB_DART_PLAYER, PIKE = DB_CONSTABLE, MABEL = DB_ELECTRICIAN;
 
 // Pictures shown over the scene, and the scene replaced.
 constexpr int32_t OVER = GFX_SHOW_NO_SAVE | GFX_SHOW_TRANSPARENT;               // 17
@@ -26,6 +26,9 @@ constexpr int32_t WAIT_SELECT = InpSelect;
 constexpr int32_t WAIT_SELECT_OR_TIME_OUT = InpSelect | InpTimeOut;
 
 constexpr int32_t LOCATION_POLICE = 7, LOCATION_MONASTERY = 60, LOCATION_FOREST_LODGE = 62;
+// Where Mabel shows the plan of the last job, back in the city.
+constexpr int32_t LOCATION_BISHOP_LANE = 25;
+constexpr int32_t CHAPTER_FADE = 3;
 
 } // namespace
 
@@ -221,6 +224,47 @@ STORY_SCRIPT(Prison, stMusic("end.bk"), stGoTo(LOCATION_POLICE), stShow(169, WHO
 STORY_SCRIPT(Letter, stKnock(), stSay(TEXT_LETTERS, JONAS, "A_LETTER_FOR_YOU"),
              stSay(TEXT_LETTERS, SPEAKER_LETTER, "SOME_CREDITS"),
              stSay(TEXT_LETTERS, NIKO, "SO_EIN_SCH"))
+
+// ---------------------------------------------------------------------------
+// Port Town and the barracks
+
+// The waiting days by the sea, each told once as the time goes by; the
+// second of each pair when Niko never walked with Lily.
+STORY_SCRIPT(PortTownArrives, stSay(S, OLD, "ST_21_OLD"))
+STORY_SCRIPT(PortTownThinksOfLily, stThink(S, NIKO, "ST_22_NIKO"))
+STORY_SCRIPT(PortTownThinksAlone, stThink(S, NIKO, "ST_22O_NIKO"))
+STORY_SCRIPT(PortTownPostcards, stSay(S, OLD, "ST_23_NIKO"))
+STORY_SCRIPT(PortTownCountsBoats, stSay(S, OLD, "ST_23O_NIKO"))
+// Parrow comes with the job; Niko speaks of Lily when he has walked with her.
+STORY_SCRIPT(PortTownParrow, stSay(S, OLD, "ST_24_OLD_0"), stSay(S, PARROW, "ST_24_TASKER_0"),
+             stSay(S, NIKO, "ST_24_NIKO_0"), stSay(S, PARROW, "ST_24_TASKER_1"),
+             stSay(S, NIKO, "ST_24_NIKO_1"), stSay(S, PARROW, "ST_24_TASKER_2"))
+STORY_SCRIPT(PortTownLily, stSay(S, NIKO, "ST_24_NIKO_2"), stSay(S, PARROW, "ST_24_TASKER_3"))
+STORY_SCRIPT(PortTownDeal, stSay(S, OLD, "ST_24_OLD_1"), stSay(S, NIKO, "ST_24_NIKO_3"),
+             stSay(S, OLD, "ST_24_OLD_2"))
+STORY_SCRIPT(PortTownNight, stSay(S, OLD, "ST_24_OLD_3"))
+STORY_SCRIPT(PortTownNightAlone, stSay(S, OLD, "ST_24O_OLD_3"))
+
+// After the Customs House: with the pearls or without them, then dawn in
+// the harbour, Mabel, and the plan of the last job in Bishop Lane.
+STORY_SCRIPT(PearlsTaken, stSay(S, OLD, "ST_25_OLD_0"))
+STORY_SCRIPT(PearlsLost, stSay(S, OLD, "ST_25O_OLD_0"))
+STORY_SCRIPT(PortTownDawn, stMenuBackground(), stShow(168, WHOLE), stSay(S, MABEL, "ST_25_PATE_0"),
+             stSay(S, OLD, "ST_25_OLD_1"), stSay(S, PARROW, "ST_25_TASKER_0"),
+             stSay(S, NIKO, "ST_25_NIKO_0"), stSay(S, OLD, "ST_25_OLD_2"), stMusic("street1.bk"),
+             stFade(CHAPTER_FADE), stTimeOn(420), stGoTo(LOCATION_BISHOP_LANE),
+             stSay(S, OLD, "ST_26_OLD_0"), stSay(S, MABEL, "ST_26_PATE_0"),
+             stSay(S, MABEL, "KEN_PLAN"), stSay(S, OLD, "ST_26_OLD_1"))
+
+// The last job's end: the boat, or the floodlight and the soldiers.
+STORY_SCRIPT(DepotSails, stMusic("end.bk"), stSay(S, OLD, "ST_27_OLD_0"), stShow(224, WHOLE),
+             stSay(S, OLD, "ST_29_OLD_0"))
+STORY_SCRIPT(DepotSailsAlone, stMusic("end.bk"), stSay(S, OLD, "ST_28_OLD_0"), stShow(224, WHOLE),
+             stSay(S, OLD, "ST_29_OLD_0"))
+STORY_SCRIPT(DepotCaught, stSay(S, OLD, "ST_28_OLD_1"))
+
+const StoryMenu storyMenus[] = {STORY_MENU_PORT_TOWN, STORY_MENU_BARRACKS};
+const uint32_t storyMenuCount = uint32_t(sizeof(storyMenus) / sizeof(storyMenus[0]));
 
 #define STORY_LIST_SCRIPT(name) &st##name,
 const StoryScript *const storyScripts[] = {STORY_SCRIPTS(STORY_LIST_SCRIPT)};

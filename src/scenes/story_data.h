@@ -201,7 +201,23 @@ constexpr StoryStep stMenuBackground() {
     X(SeaWithoutWord)                                                                              \
     X(SeaAlone)                                                                                    \
     X(Prison)                                                                                      \
-    X(Letter)
+    X(Letter)                                                                                      \
+    X(PortTownArrives)                                                                             \
+    X(PortTownThinksOfLily)                                                                        \
+    X(PortTownThinksAlone)                                                                         \
+    X(PortTownPostcards)                                                                           \
+    X(PortTownCountsBoats)                                                                         \
+    X(PortTownParrow)                                                                              \
+    X(PortTownLily)                                                                                \
+    X(PortTownDeal)                                                                                \
+    X(PortTownNight)                                                                               \
+    X(PortTownNightAlone)                                                                          \
+    X(PearlsTaken)                                                                                 \
+    X(PearlsLost)                                                                                  \
+    X(PortTownDawn)                                                                                \
+    X(DepotSails)                                                                                  \
+    X(DepotSailsAlone)                                                                             \
+    X(DepotCaught)
 
 #define STORY_DECLARE_SCRIPT(name) extern const StoryScript st##name;
 STORY_SCRIPTS(STORY_DECLARE_SCRIPT)
@@ -210,3 +226,16 @@ STORY_SCRIPTS(STORY_DECLARE_SCRIPT)
 // All of them, in the order of the list, for the world builder's check.
 extern const StoryScript *const storyScripts[];
 extern const uint32_t storyScriptCount;
+
+// The menus of the two chapters that run their own instead of the place
+// menu: the text and key they are read from and how many entries their
+// handlers offer (the world builder checks them as it checks the scripts).
+struct StoryMenu {
+    uint8_t text;
+    const char *key;
+    uint32_t entries;
+};
+constexpr StoryMenu STORY_MENU_PORT_TOWN = {TXT_MENU, "SouthhamptonMenu", 7};
+constexpr StoryMenu STORY_MENU_BARRACKS = {TXT_MENU, "KaserneMenu", 4};
+extern const StoryMenu storyMenus[];
+extern const uint32_t storyMenuCount;

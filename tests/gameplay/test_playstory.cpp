@@ -332,21 +332,3 @@ TEST_F(SceneLoop, TitlesShowThePlayersPlaceForAScenesWithoutOne) {
 }
 
 } // namespace
-
-// A story event whose handler is not written yet has no menu: it passes on
-// to where the scene leads, or back to the player's place, instead of
-// opening a place menu with no commands (an internal error).
-TEST_F(StoryTest, AnUnwrittenEventPassesOn) {
-    TestScene hotel{.id = 0x200000, .location = 3, .choices = CHOICE_GO | CHOICE_WAIT};
-    TestScene led{.id = 0x280000, .successors = {0x200000}};
-    TestScene loose{.id = 0x2C0000};
-    load({hotel, led, loose});
-    SetEnabledChoices(0x1FF);
-    film->CurrentLocation = 3;
-    for (uint32_t id : {0x280000u, 0x2C0000u}) {
-        film->CurrentScene = GetScene(id);
-        SceneArgs.NextSceneId = 0;
-        gpStandInDone();
-        EXPECT_EQ(SceneArgs.NextSceneId, 0x200000u) << std::hex << id;
-    }
-}

@@ -218,7 +218,7 @@ TEST_F(StoryJobTest, ThePortTownTeamTakesTheHarbourPearls) {
     std::vector<std::string> faults = walk(CUSTOMS);
     EXPECT_TRUE(faults.empty()) << lines(faults);
     EXPECT_TRUE(plLivingsPosAtCar(CUSTOMS));
-    EXPECT_NE(carries(0, 508931), NO_PARAMETER); // the pearls
+    EXPECT_NE(carries(0, DB_ITEM_PEARLS), NO_PARAMETER);
     EXPECT_NE(carries(0, 508932), NO_PARAMETER);
 }
 

@@ -605,56 +605,22 @@ TEST_F(StoryEventTest, TheWorldChangesOfTheStraightEvents) {
     EXPECT_EQ(taxiAdded, (std::vector<uint32_t>{0, 58, 61}));
 }
 
-// Every story event the scene loop binds runs a handler of the story; the
-// chapters, the police and the outcomes of the jobs are other modules'.
-TEST_F(StoryEventTest, EveryStoryEventHasItsHandler) {
-    GpHandlers standIns{};
-    gpStandInStory(standIns);
-    const SceneHandler GpHandlers::*slots[] = {
-        &GpHandlers::hxInitPrison,
-        &GpHandlers::hxDonePrison,
-        &GpHandlers::hxDoneCredits,
-        &GpHandlers::hxDoneFreeTicket,
-        &GpHandlers::hxDoneArrival,
-        &GpHandlers::hxDoneHotelReception,
-        &GpHandlers::hxDoneFarley,
-        &GpHandlers::hxDoneVanceMoney,
-        &GpHandlers::hxDoneMamiCalls,
-        &GpHandlers::hxDoneMeetTasker,
-        &GpHandlers::hxDoneVanceAsSailor,
-        &GpHandlers::hxDoneCallFromTasker,
-        &GpHandlers::hxDoneNikoIsArrested,
-        &GpHandlers::hxDoneDealerIsAfraid,
-        &GpHandlers::hxDoneRaidInWalrus,
-        &GpHandlers::hxDoneDartJager,
-        &GpHandlers::hxDoneCallFromRudge,
-        &GpHandlers::hxDoneVanceBurnsOffice,
-        &GpHandlers::hxDoneBeautifullMorning,
-        &GpHandlers::hxDoneVisitingRovuzu,
-        &GpHandlers::hxDoneADream,
-        &GpHandlers::hxMeetingRosenblatt,
-        &GpHandlers::hxTaskerAngry,
-        &GpHandlers::hxRovuzuInWalrus,
-        &GpHandlers::hxRovuzuDinner,
-        &GpHandlers::hxWalrusTombola,
-        &GpHandlers::hxPresentInHotel,
-        &GpHandlers::hxPoliceInfoTower,
-        &GpHandlers::hxRainyEvening,
-        &GpHandlers::hxDoneMeetingAgain,
-        &GpHandlers::hxDoneRovuzuCall,
-        &GpHandlers::hxDoneBirthday,
-        &GpHandlers::hxWalkWithRovuzu,
-        &GpHandlers::hxDoneAgent,
-        &GpHandlers::hxDoneGoAndFetchJaguar,
-        &GpHandlers::hxDoneThinkOfRovuzu,
-        &GpHandlers::hxDoneTerror,
-        &GpHandlers::hxDoneConfessingRovuzu,
-        &GpHandlers::hxDoneSouthhamptonWithoutRovuzu,
-        &GpHandlers::hxDoneSouthhamptonRovuzuUnknown,
-        &GpHandlers::hxDoneMissedDate,
-    };
-    for (auto slot : slots)
-        EXPECT_NE(gpHandlers.*slot, standIns.*slot);
+// Every scene the story binds runs its real handler once the layers are
+// registered: no slot of the table is left empty.
+TEST_F(StoryEventTest, EverySceneTheStoryBindsHasItsHandler) {
+    std::vector<std::string> empty;
+#define EMPTY_SLOT(name)                                                                           \
+    if (!gpHandlers.name) {                                                                        \
+        empty.push_back(#name);                                                                    \
+    }
+    GP_SCENE_HANDLERS(EMPTY_SLOT)
+#undef EMPTY_SLOT
+    EXPECT_EQ(empty, std::vector<std::string>{});
+    for (uint32_t i = 0; i < film->SceneCount; i++) {
+        const Scene &s = film->Scenes[i];
+        if (s.Id == SCENE_RESTART_ID || s.Id == SCENE_QUIT_ID) continue;
+        EXPECT_NE(s.Done, nullptr) << std::hex << s.Id;
+    }
 }
 
 // A quit from the window while a guest speaks unwinds through the birthday,

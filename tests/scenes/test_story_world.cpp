@@ -57,6 +57,14 @@ const Broken broken[] = {
      "script HotelAsk: key HOTEL_NIKO_1 holds a line that cannot be chosen"},
     {"AnEffectIsMissing", [](const std::string &w) { fs::remove(w + "/samples/darth.txt"); },
      "script DartsLost: effect darth.voc is not in samples"},
+    {"AChapterMenuIsMissing",
+     [](const std::string &w) {
+         replaceIn(w + "/texts/menu.txt", "#KaserneMenu\n", "#BarracksMenu\n");
+     },
+     "menu KaserneMenu: key KaserneMenu is not in text 0 (menu)"},
+    {"AChapterMenuLacksAnEntry",
+     [](const std::string &w) { replaceIn(w + "/texts/menu.txt", "Sit in the pub\n", ""); },
+     "menu SouthhamptonMenu: it has 6 entries, its handler offers 7"},
 };
 
 void PrintTo(const Broken &b, std::ostream *os) {

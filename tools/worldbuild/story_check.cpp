@@ -1,10 +1,11 @@
 // The story's references: every script the story events play (the table
 // of src/scenes/story_data the game itself plays) is walked step by step
-// against the data tree just built. A key missing from the text a line is
-// read from, a choice with another number of lines than its handler
-// branches on, a picture, tune, effect, animation or person that is not
-// there: the world is refused, with every fault named. A missing key would
-// otherwise end the game in the middle of its story.
+// against the data tree just built, and so are the menus of the chapters
+// that have their own. A key missing from the text a line is read from, a
+// choice or a menu with another number of lines than its handler branches
+// on, a picture, tune, effect, animation or person that is not there: the
+// world is refused, with every fault named. A missing key would otherwise
+// end the game in the middle of its story.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -38,10 +39,10 @@ struct Checker {
     const WorldContext &ctx;
     std::vector<std::string> pictures, texts, locations;
     std::vector<std::string> faults;
-    const StoryScript *script = nullptr;
+    std::string where; // "script <name>" or "menu <key>"
 
     void fault(const std::string &what) {
-        std::string f = std::string("script ") + script->name + ": " + what;
+        std::string f = where + ": " + what;
         for (const std::string &known : faults)
             if (known == f) return;
         faults.push_back(f);
@@ -104,6 +105,16 @@ struct Checker {
                   " lines, its handler branches on " + std::to_string(s.b));
     }
 
+    void menu(const StoryMenu &m) {
+        if (!key(m.text, m.key)) return;
+        List *entries = txtGoKey(m.text, m.key);
+        uint32_t count = GetNrOfNodes(entries);
+        RemoveList(entries);
+        if (count != m.entries)
+            fault("it has " + std::to_string(count) + " entries, its handler offers " +
+                  std::to_string(m.entries));
+    }
+
     void step(const StoryStep &s) {
         switch (s.op) {
         case STORY_SAY:
@@ -158,11 +169,17 @@ void checkStory(const WorldContext &ctx) {
               listLines(ctx.out + "/texts/pict.lst"),
               listLines(ctx.out + "/texts/texts.lst"),
               listLines(ctx.out + "/texts/location.lst"),
+              {},
               {}};
     for (uint32_t i = 0; i < storyScriptCount; i++) {
-        c.script = storyScripts[i];
-        for (uint32_t k = 0; k < c.script->count; k++)
-            c.step(c.script->steps[k]);
+        const StoryScript *script = storyScripts[i];
+        c.where = std::string("script ") + script->name;
+        for (uint32_t k = 0; k < script->count; k++)
+            c.step(script->steps[k]);
+    }
+    for (uint32_t i = 0; i < storyMenuCount; i++) {
+        c.where = std::string("menu ") + storyMenus[i].key;
+        c.menu(storyMenus[i]);
     }
 
     txtDone();

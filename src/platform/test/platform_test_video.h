@@ -41,6 +41,9 @@ void testEvPushJoyButton(int button);
 void testEvPushQuit();  // the window's close button
 void testEvClearQuit(); // forgets an asked quit, as platQuit does
 int testEvPending();
+// How often the game has looked at the queue: a wait does at every frame,
+// a delay never.
+uint32_t testEvPollCount();
 void testEvSetMouse(int x, int y, uint8_t buttons);
 void testEvKeyRepeat(int *delay, int *interval);
 void testEvSetJoysticks(int count, bool openFails, bool initFails);

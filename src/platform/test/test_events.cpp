@@ -12,10 +12,12 @@ int joystickCount;
 bool joystickOpenFails, joystickInitFails;
 bool joystickStarted, joystickOpen;
 bool quitAsked;
+uint32_t polls;
 
 } // namespace
 
 bool platPollEvent(PlatEvent *event) {
+    polls++;
     if (queue.empty()) return false;
     *event = queue.front();
     queue.pop_front();
@@ -92,6 +94,10 @@ void testEvReset() {
     joystickOpenFails = joystickInitFails = false;
     joystickStarted = joystickOpen = false;
     quitAsked = false;
+}
+
+uint32_t testEvPollCount() {
+    return polls;
 }
 
 void testEvPush(const PlatEvent &event) {
