@@ -18,6 +18,8 @@
 #include "landscap/init.h"
 #include "platform/test/platform_test.h"
 #include "platform/test/platform_test_video.h"
+#include "scenes/story.h"
+#include "scenes/story_data.h"
 #include "sound/sound.h"
 
 namespace e2e {
@@ -228,6 +230,34 @@ std::vector<Cue> quitFrom(std::function<bool()> at) {
             key("quit", requester, PlatKeyReturn)};
 }
 
+std::vector<Cue> organiseJobFromTheHotel(std::function<void()> ready) {
+    auto organising = [] { return hasPlayer() && !placeMenu(); };
+    return {
+        menuEntry(
+            "plan a job in the hotel", [] { return placeMenu(SCENE_HOTEL_ROOM_ID); }, 5,
+            std::move(ready)),
+        menuEntry(
+            "the driver", [organising] { return organising() && menuShows("Driver", 3); }, 3),
+        {"Niko drives", [] { return bubbleLine("Niko") == 0; },
+         [] {
+             pushClick(150, WINDOW_TEXT_Y + 4);
+             return true;
+         }},
+        {"start", [organising] { return organising() && menuShows("Start", 6); },
+         [] {
+             clickMenuEntry(6);
+             run.aside = readOn;
+             return true;
+         }},
+    };
+}
+
+bool readOn() {
+    if (!hasPlayer() || !animHeld() || IHandler.waitTicks) return false;
+    testEvPushKey(PlatKeyReturn);
+    return true;
+}
+
 std::vector<Cue> keys(const std::string &what, Wait when, const char *ks) {
     std::vector<Cue> cues;
     for (const char *k = ks; *k; k++) {
@@ -240,6 +270,29 @@ std::vector<Cue> keys(const std::string &what, Wait when, const char *ks) {
         cues.push_back(keyAt(what, when, 0, code));
     }
     return cues;
+}
+
+std::vector<std::string> storyLines;
+
+namespace {
+void recordLine(const StoryStep &s, int32_t, uint32_t result) {
+    if (s.op == STORY_SAY || s.op == STORY_THINK)
+        storyLines.push_back(s.name);
+    else if (s.op == STORY_CHOOSE)
+        storyLines.push_back(std::string(s.name) + " " + std::to_string(result));
+}
+} // namespace
+
+void traceStory() {
+    storyLines.clear();
+    storyTrace = recordLine;
+}
+
+std::string storyTold() {
+    std::string told;
+    for (const std::string &l : storyLines)
+        told += l + "\n";
+    return told;
 }
 
 // ---------------------------------------------------------------------------
@@ -357,6 +410,7 @@ int Game::play(std::vector<std::string> args, std::vector<Cue> cues, std::functi
     inpSetAnimator(nullptr);
     sndSetListener(nullptr);
     rndSetSource(nullptr);
+    storyTrace = nullptr;
     setupNow = nullptr;
     // What they hold may not outlive the test.
     run.aside = nullptr;

@@ -93,9 +93,22 @@ Cue onPresent(int k);
 Cue look(const std::string &what, std::function<bool()> when, std::function<void()> fn);
 // The requester from a place's menu, and its quit.
 std::vector<Cue> quitFrom(std::function<bool()> at);
+// A job organised from the hotel's place menu once ready() has given Niko
+// what it needs: its Plan entry, Niko the driver, Start; from then on the
+// run reads on (readOn) through what the job and its end say.
+std::vector<Cue> organiseJobFromTheHotel(std::function<void()> ready);
+// Return at a bubble or presentation that waits without a time-out: true
+// when it gave it. A run's aside where every line is read on.
+bool readOn();
 // Keys by what the game waits in: "R" Return, "v" Down, "^" Up, "<" Left,
 // ">" Right, "E" Escape, one at each wait.
 std::vector<Cue> keys(const std::string &what, Wait when, const char *keys);
+
+// The story's lines as they are played, with the line chosen where there
+// is a choice ("NAME n"); recorded from traceStory() on, to the run's end.
+extern std::vector<std::string> storyLines;
+void traceStory();
+std::string storyTold(); // the lines, one a line, for a failure's message
 
 // ---------------------------------------------------------------------------
 // A run

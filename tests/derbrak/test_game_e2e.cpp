@@ -24,16 +24,6 @@ namespace {
 
 constexpr SceneId HOTEL = 0x200000, LOBBY = 0x11C0000;
 
-// The story's lines as they are played, with the line chosen where there
-// is a choice.
-std::vector<std::string> storyLines;
-void recordLine(const StoryStep &s, int32_t, uint32_t result) {
-    if (s.op == STORY_SAY || s.op == STORY_THINK)
-        storyLines.push_back(s.name);
-    else if (s.op == STORY_CHOOSE)
-        storyLines.push_back(std::string(s.name) + " " + std::to_string(result));
-}
-
 // The taxi is the places' part, still to come: here it opens destinations
 // and drives to the first one.
 std::vector<uint32_t> taxiOpened;
@@ -57,7 +47,7 @@ void driveTaxi() {
 
 void startedStory() {
     rndSetSource([]() -> uint32_t { return 0; });
-    storyTrace = recordLine;
+    traceStory();
     taxiOpened.clear();
     taxiTrips.clear();
     gpHandlers.AddTaxiLocation = openTaxi;
@@ -199,17 +189,12 @@ TEST(GameEndToEnd, NewGameThroughTheStoryOpeningToTheHotelRoom) {
     cues.push_back(keyAt("to quit", Wait::Requester, HOTEL, PlatKeyDown));
     cues.push_back(keyAt("quit", Wait::Requester, HOTEL, PlatKeyReturn));
 
-    storyLines.clear();
     Game game;
     int status = game.play({"-d2"}, cues, startedStory);
-    storyTrace = nullptr;
     gpResetHandlers();
 
     EXPECT_EQ(status, 0);
-    std::string lines;
-    for (const std::string &l : storyLines)
-        lines += l + "\n";
-    ASSERT_EQ(run.next, run.cues.size()) << run.report() << "having said:\n" << lines;
+    ASSERT_EQ(run.next, run.cues.size()) << run.report() << "having said:\n" << storyTold();
     EXPECT_EQ(storyLines, (std::vector<std::string>{"ST_30_OLD",         "AEHHH",
                                                     "FREE_TICKET",       "HOTEL_NIKO_1 2",
                                                     "HOTEL_ANT_13",      "HOTEL_NIKO_1 1",
