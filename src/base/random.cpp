@@ -1,5 +1,6 @@
 #include "base/random.h"
 
+#include <cstdlib>
 #include <ctime>
 
 // A 32-bit xorshift generator: small, fast and the same everywhere.
@@ -11,7 +12,9 @@ void rndSetSeed(uint32_t seed) {
 }
 
 void rndInit() {
-    rndSetSeed(uint32_t(time(nullptr)));
+    // A replay, or a run compared with another, asks for its seed.
+    const char *seed = getenv("DERBRAK_SEED");
+    rndSetSeed(seed && *seed ? uint32_t(strtoul(seed, nullptr, 10)) : uint32_t(time(nullptr)));
 }
 
 void rndDone() {}

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-void rndInit(); // seeds from the current time in seconds
+void rndInit(); // seeds from DERBRAK_SEED when set, else from the current time in seconds
 void rndDone();
 void rndSetSeed(uint32_t seed);                  // tests and replays
 uint32_t rndNext();                              // 0 .. 0x7FFFFFFF

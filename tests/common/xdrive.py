@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # Plays a program in a window of the X display $DISPLAY by what it shows:
 #   xdrive.py wait:menu.rgb:140 Return sleep0.5 Down
-# "wait:FILE:Y" waits (20 s at most) until the rows of the screen from Y on
-# are exactly the RGB bytes of FILE (its width is the screen's); a word
+# "wait:FILE:Y" waits (20 s at most, or "wait:FILE:Y:S" S seconds) until the
+# rows of the screen from Y on are exactly the RGB bytes of FILE (its width
+# is the screen's); a word
 # "sleepS" sleeps S seconds; any other word is a key (an X keysym name),
 # pressed and released through the XTest extension. When a wait fails, the
 # closest screen seen is written to FILE.seen and the exit status is 1.
@@ -93,7 +94,8 @@ status = 0
 for word in sys.argv[1:]:
     if word.startswith("wait:"):
         parts = word.split(":")
-        if not wait_for(parts[1], int(parts[2])):
+        seconds = float(parts[3]) if len(parts) > 3 else 20.0
+        if not wait_for(parts[1], int(parts[2]), seconds):
             status = 1
             break
     elif word.startswith("sleep"):

@@ -15,20 +15,15 @@
 #include <thread>
 #include <vector>
 
-#include "base/base.h"
 #include "data/dataappl.h"
-#include "derbrak/startup.h"
-#include "gameplay/gp_bubble.h"
-#include "gfx/anim.h"
-#include "gfx/input.h"
-#include "platform/test/platform_test.h"
+#include "e2e.h"
 #include "platform/test/platform_test_video.h"
 #include "testutil.h"
-#include "game_start.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::Wait;
 
 // The files of a data root's datadisk: the world's slot lists and plan
 // slot masks, and whatever the game saved.
@@ -38,20 +33,6 @@ std::vector<std::string> datadiskFiles(const std::string &root) {
         files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
     return files;
-}
-
-enum class Wait { Other, StartMenu, PlaceMenu, Requester, Slots, Waiting, Bubble };
-
-// What the game waits in, told by the switches each wait sets.
-Wait waiting() {
-    bool player = dbGetObject(getKey(Key_Player)) != nullptr;
-    if (BubbleType == BUBBLE_THINK) return Wait::Bubble;
-    if (IHandler.waitTicks == 25) return Wait::Waiting;
-    if (!IHandler.escapeOn && !IHandler.functionKeysOn)
-        return player ? Wait::Requester : Wait::StartMenu;
-    if (IHandler.escapeOn && !IHandler.functionKeysOn) return Wait::Slots;
-    if (!IHandler.escapeOn && IHandler.functionKeysOn && player) return Wait::PlaceMenu;
-    return Wait::Other;
 }
 
 struct Step {
@@ -64,42 +45,6 @@ struct QuitCase {
     std::vector<Step> way; // the keys that lead to the wait
     Wait at;               // where the quit comes
 };
-
-// A game that runs on past the quit is stopped by this, so that a fault
-// fails the test instead of hanging it.
-struct RanOn {};
-
-struct Walk {
-    const QuitCase *c = nullptr;
-    size_t next = 0;
-    uint32_t since = 0;
-    bool quitSent = false;
-    uint32_t framesAfterQuit = 0;
-} walk;
-
-void probe() {
-    animator();
-    Walk &w = walk;
-    if (w.quitSent) {
-        if (++w.framesAfterQuit > 1000) throw RanOn{};
-        return;
-    }
-    if (++w.since < 3 || testEvPending()) return;
-    if (w.next < w.c->way.size()) {
-        const Step &s = w.c->way[w.next];
-        if (waiting() != s.when) return;
-        testEvPushKey(s.key);
-        w.next++;
-        w.since = 0;
-    } else if (waiting() == w.c->at) {
-        testEvPushQuit();
-        w.quitSent = true;
-    }
-}
-
-void started() {
-    inpSetAnimator(probe);
-}
 
 const std::vector<Step> newGame = {{Wait::StartMenu, PlatKeyReturn}};
 
@@ -117,7 +62,7 @@ const QuitCase quitCases[] = {
                     {Wait::PlaceMenu, PlatKeyRight},
                     {Wait::PlaceMenu, PlatKeyRight},
                     {Wait::PlaceMenu, PlatKeyReturn}}),
-     Wait::Bubble},
+     Wait::Dialog},
     {"Requester", then(newGame, {{Wait::PlaceMenu, PlatKeyF1}}), Wait::Requester},
     // Go from the lobby: a menu of its two ways (its switches are the requester's).
     {"GoMenu", then(newGame, {{Wait::PlaceMenu, PlatKeyReturn}, {Wait::PlaceMenu, PlatKeyReturn}}),
@@ -138,44 +83,36 @@ void PrintTo(const QuitCase &c, std::ostream *os) {
 class GameQuit : public testing::TestWithParam<QuitCase> {};
 
 TEST_P(GameQuit, EndsInOrderWithNothingSaved) {
-    TempDir dir;
-    std::string world = dir / "world";
-    fs::copy(DERBRAK_WORLD_DIR, world, fs::copy_options::recursive);
+    e2e::Game game;
+    std::string world = game.world();
     std::string games = readFile(world + "/datadisk/games.lst");
-    char cwd[4096];
-    ASSERT_TRUE(getcwd(cwd, sizeof(cwd)));
-    ASSERT_EQ(chdir(dir.path().c_str()), 0); // debug.txt lands here
-    setenv("DERBRAK_ROOTDIR", world.c_str(), 1);
-    unsetenv("DERBRAK_INTRO_MS");
 
-    walk = Walk{};
-    walk.c = &GetParam();
-    testEvReset();
-    testVideoReset();
-    testPlatResetClock();
-    hxResetDone();
-    testOnGameStarted(started);
-    testEvPushKey(PlatKeySpace); // skips the intro
-    std::vector<char *> argv = {const_cast<char *>("derbrak"), const_cast<char *>("-d2"),
-                                const_cast<char *>("-ts"), nullptr};
-    int status = -1;
-    bool ranOn = false;
-    try {
-        status = hxMain(3, argv.data());
-    } catch (const RanOn &) {
-        ranOn = true;
-    }
-    testOnGameStarted(nullptr);
-    inpSetAnimator(nullptr);
-    ASSERT_EQ(chdir(cwd), 0);
+    std::vector<e2e::Cue> cues;
+    for (const Step &s : GetParam().way)
+        cues.push_back(e2e::keyAt("the way", s.when, 0, s.key));
+    // The quit, once the game waits there; a game that runs on past it is
+    // stopped, so that a fault fails the test instead of hanging it.
+    bool quitSent = false;
+    uint32_t framesAfterQuit = 0;
+    Wait at = GetParam().at;
+    cues.push_back({"the quit", [at] { return e2e::waiting() == at; },
+                    [&] {
+                        testEvPushQuit();
+                        quitSent = true;
+                        return true;
+                    }});
+    int status = game.play({"-d2", "-ts"}, cues, [&] {
+        e2e::run.watch = [&] {
+            if (quitSent && ++framesAfterQuit > 1000) throw e2e::Lost{};
+        };
+    });
 
-    ASSERT_TRUE(walk.quitSent) << "the walk did not get there, after step " << walk.next;
-    ASSERT_FALSE(ranOn) << "the game went on after the quit";
+    ASSERT_TRUE(quitSent) << "the walk did not get there, " << e2e::run.report();
+    ASSERT_FALSE(e2e::run.abandoned) << "the game went on after the quit";
     EXPECT_EQ(status, 0);
-    EXPECT_LE(walk.framesAfterQuit, 2u);
-    std::string log = readFile(dir / "debug.txt");
-    EXPECT_NE(log.find("Base\t: all mem returned to pool\n"), std::string::npos)
-        << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+    EXPECT_LE(framesAfterQuit, 2u);
+    std::string log = game.log();
+    EXPECT_NE(log.find("Base\t: all mem returned to pool\n"), std::string::npos) << game.logTail();
     // Nothing saved: the slot list as it was, no slot files.
     EXPECT_EQ(readFile(world + "/datadisk/games.lst"), games);
     EXPECT_EQ(datadiskFiles(world), datadiskFiles(DERBRAK_WORLD_DIR));
@@ -187,32 +124,13 @@ INSTANTIATE_TEST_SUITE_P(FromEveryWait, GameQuit, testing::ValuesIn(quitCases),
                          });
 
 TEST(GameQuitIntro, ClosingTheWindowDuringTheIntroEndsTheProgram) {
-    TempDir dir;
-    char cwd[4096];
-    ASSERT_TRUE(getcwd(cwd, sizeof(cwd)));
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    setenv("DERBRAK_ROOTDIR", DERBRAK_WORLD_DIR, 1);
-    unsetenv("DERBRAK_INTRO_MS");
-    bool menuReached = false;
-    testEvReset();
-    testVideoReset();
-    testPlatResetClock();
-    hxResetDone();
-    testOnGameStarted([] { inpSetAnimator([] { throw RanOn{}; }); });
-    testEvPushQuit(); // in place of the key that skips the intro
-    std::vector<char *> argv = {const_cast<char *>("derbrak"), const_cast<char *>("-d2"), nullptr};
-    int status = -1;
-    try {
-        status = hxMain(2, argv.data());
-    } catch (const RanOn &) {
-        menuReached = true;
-    }
-    testOnGameStarted(nullptr);
-    inpSetAnimator(nullptr);
-    ASSERT_EQ(chdir(cwd), 0);
-    EXPECT_FALSE(menuReached) << "the start menu came after the quit";
+    e2e::Game game;
+    game.firstInput = testEvPushQuit; // in place of the key that skips the intro
+    // Any frame wait of the game after start-up: the start menu came.
+    int status = game.play({"-d2"}, {}, [] { e2e::run.watch = [] { throw e2e::Lost{}; }; });
+    EXPECT_FALSE(e2e::run.abandoned) << "the start menu came after the quit";
     EXPECT_EQ(status, 0);
-    std::string log = readFile(dir / "debug.txt");
+    std::string log = game.log();
     EXPECT_NE(log.find("Base\t: all mem returned to pool\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("hxstory.pc"), std::string::npos) << "no story is read after the quit";
 }

@@ -9,33 +9,19 @@
 // was made and where winding it after the load put them.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "base/base.h"
-#include "base/random.h"
-#include "base/text.h"
 #include "data/datacalc.h"
 #include "data/dataappl.h"
-#include "derbrak/startup.h"
-#include "gameplay/gp.h"
-#include "gameplay/gp_bubble.h"
-#include "gfx/anim.h"
-#include "gfx/gfx.h"
-#include "gfx/input.h"
-#include "landscap/init.h"
+#include "e2e.h"
 #include "landscap/living.h"
 #include "planning/prepare.h"
 #include "planning/system.h"
-#include "platform/test/platform_test.h"
 #include "platform/test/platform_test_video.h"
-#include "testutil.h"
-#include "game_start.h"
+
+using namespace e2e;
 
 namespace {
 
@@ -45,83 +31,8 @@ constexpr uint32_t SHOP_WINDOW = 170017, FRONT_DOOR = 170014, RING_TRAY = 170044
 constexpr uint32_t WATCHMAN = 509021;
 enum : int { UP = PlatKeyUp, DOWN = PlatKeyDown, LEFT = PlatKeyLeft, RIGHT = PlatKeyRight };
 
-bool hasPlayer() {
-    return dbGetObject(getKey(Key_Player)) != nullptr;
-}
-bool animHeld() {
-    return animControl().suspended & 1;
-}
-SceneId scene() {
-    return film && film->CurrentScene ? film->CurrentScene->Id : 0;
-}
-bool placeMenu() {
-    return hasPlayer() && scene() == HOTEL && !animHeld() && !IHandler.escapeOn &&
-           IHandler.functionKeysOn && !IHandler.waitTicks;
-}
-// A menu with Escape and the function keys off and no building loaded: the
-// start menu, the requester, the organisation.
-bool plainMenu() {
-    return !ls && !IHandler.escapeOn && !IHandler.functionKeysOn && !IHandler.waitTicks;
-}
-bool inPlanner() {
-    return ls != nullptr;
-}
-
-void clickMenuEntry(uint32_t e) {
-    testEvSetMouse(m_gc->x + MenuCoords[e / 2] + 2, m_gc->y + (e % 2 ? 36 : 24) + 3, 0);
-    testEvPushMouseButton(1);
-}
-
-// One input once when() holds; act() returns false to be asked again at
-// the next wait.
-struct Cue {
-    std::string what;
-    std::function<bool()> when;
-    std::function<bool()> act;
-};
-
-struct Progress {
-    std::vector<Cue> cues;
-    size_t next = 0;
-    uint32_t frames = 0, since = 0;
-} run;
-
-void probe() {
-    animator();
-    Progress &r = run;
-    r.frames++;
-    r.since++;
-    if (r.frames > 400000) {
-        testEvPushQuit(); // a wait the script does not know: the game is ended
-        return;
-    }
-    if (testEvPending() || r.since < 3 || r.next >= r.cues.size()) return;
-    Cue &c = r.cues[r.next];
-    if (!c.when()) return;
-    r.since = 0;
-    if (c.act()) r.next++;
-}
-
-void started() {
-    rndSetSeed(7);
-    inpSetAnimator(probe);
-}
-
-Cue key(const std::string &what, std::function<bool()> when, int k,
-        std::function<void()> look = nullptr) {
-    return {what, std::move(when), [k, look] {
-                if (look) look();
-                testEvPushKey(k);
-                return true;
-            }};
-}
-Cue menuEntry(const std::string &what, std::function<bool()> when, uint32_t e,
-              std::function<void()> look = nullptr) {
-    return {what, std::move(when), [e, look] {
-                if (look) look();
-                clickMenuEntry(e);
-                return true;
-            }};
+bool hotelMenu() {
+    return placeMenu(HOTEL);
 }
 
 // Keys of the planner, one at each wait of it.
@@ -196,14 +107,8 @@ Places places() {
 } // namespace
 
 TEST(PlannerEndToEnd, AJobPlannedSavedLoadedAndWatched) {
-    TempDir dir;
-    std::string world = dir / "world";
-    std::filesystem::copy(DERBRAK_WORLD_DIR, world, std::filesystem::copy_options::recursive);
-    char cwd[4096];
-    ASSERT_TRUE(getcwd(cwd, sizeof(cwd)));
-    ASSERT_EQ(chdir(dir.path().c_str()), 0); // debug.txt lands here
-    setenv("DERBRAK_ROOTDIR", world.c_str(), 1);
-    unsetenv("DERBRAK_INTRO_MS");
+    Game game;
+    std::string world = game.world();
 
     // The player has scouted the shop, owns a car and the climbing irons,
     // and drives himself.
@@ -222,7 +127,7 @@ TEST(PlannerEndToEnd, AJobPlannedSavedLoadedAndWatched) {
     std::vector<Cue> cues = {
         key(
             "new game", [] { return !hasPlayer() && plainMenu(); }, PlatKeyReturn),
-        menuEntry("plan a job", placeMenu, 5, ready),
+        menuEntry("plan a job", hotelMenu, 5, ready),
         menuEntry("the organisation's plan", plainMenu, 5),
     };
     Planner p;
@@ -319,32 +224,19 @@ TEST(PlannerEndToEnd, AJobPlannedSavedLoadedAndWatched) {
     e.keys("leave", {UP, RIGHT, PlatKeyReturn});
     cues.insert(cues.end(), e.cues.begin(), e.cues.end());
     cues.push_back(menuEntry("cancel the organisation", plainMenu, 7));
-    cues.push_back(key("the requester", placeMenu, PlatKeyF1));
+    cues.push_back(key("the requester", hotelMenu, PlatKeyF1));
     cues.push_back(key(
         "quit", [] { return hasPlayer() && plainMenu(); }, PlatKeyDown));
     cues.push_back(key(
         "quit", [] { return hasPlayer() && plainMenu(); }, PlatKeyReturn));
 
-    run = Progress{};
-    run.cues = cues;
-    testEvReset();
-    testVideoReset();
-    testPlatResetClock();
-    hxResetDone();
-    testOnGameStarted(started);
-    testEvPushKey(PlatKeySpace); // skips the intro
-    static char name[] = "derbrak", debug[] = "-d2", skipStory[] = "-ts";
-    char *argv[] = {name, debug, skipStory, nullptr};
-    int status = hxMain(3, argv);
-    testOnGameStarted(nullptr);
-    inpSetAnimator(nullptr);
-    ASSERT_EQ(chdir(cwd), 0);
+    int status = game.play({"-d2", "-ts"}, cues, [] {
+        run.lost = [] { testEvPushQuit(); }; // a wait the script does not know: the game is ended
+    });
 
     EXPECT_EQ(status, 0);
-    ASSERT_EQ(run.next, run.cues.size())
-        << "the game went elsewhere; waiting for: "
-        << (run.next < run.cues.size() ? run.cues[run.next].what : "");
-    EXPECT_LT(run.frames, 400000u) << "a wait was cut short";
+    ASSERT_EQ(run.next, run.cues.size()) << run.report();
+    EXPECT_LT(run.frames, run.lostAfter) << "a wait was cut short";
 
     const std::vector<Act> clean = {
         {ACTION_GO, 14, 8, 0},
@@ -391,7 +283,5 @@ TEST(PlannerEndToEnd, AJobPlannedSavedLoadedAndWatched) {
     EXPECT_EQ(wound, planned);
     EXPECT_EQ(watched, planned);
 
-    std::string log = readFile(dir / "debug.txt");
-    EXPECT_NE(log.find("all mem returned to pool"), std::string::npos)
-        << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+    EXPECT_TRUE(game.allMemoryBack()) << game.logTail();
 }

@@ -18,57 +18,19 @@
 #include <thread>
 #include <vector>
 
-#include "base/base.h"
-#include "base/random.h"
-#include "data/dataappl.h"
-#include "derbrak/startup.h"
-#include "gfx/anim.h"
-#include "gfx/input.h"
-#include "platform/test/platform_test.h"
+#include "e2e.h"
 #include "platform/test/platform_test_video.h"
 #include "testutil.h"
-#include "game_start.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// What the game waits for, told by the input switches each wait sets.
-enum class Wait { Other, StartMenu, PlaceMenu, Requester, Slots, Waiting };
-
-Wait waiting() {
-    bool player = dbGetObject(getKey(Key_Player)) != nullptr;
-    if (IHandler.waitTicks == 25) return Wait::Waiting;
-    if (!IHandler.escapeOn && !IHandler.functionKeysOn)
-        return player ? Wait::Requester : Wait::StartMenu;
-    if (IHandler.escapeOn && !IHandler.functionKeysOn) return Wait::Slots;
-    if (!IHandler.escapeOn && IHandler.functionKeysOn && player) return Wait::PlaceMenu;
-    return Wait::Other;
-}
+using e2e::Wait;
 
 struct Step {
     Wait when;
     int key;
 };
-
-std::vector<Step> steps;
-size_t next;
-uint32_t frames, since;
-
-void probe() {
-    animator();
-    // A wait the script does not know is a failure of the child.
-    if (++frames > 100000) _exit(3);
-    if (++since < 3 || next >= steps.size() || testEvPending()) return;
-    if (waiting() != steps[next].when) return;
-    testEvPushKey(steps[next++].key);
-    since = 0;
-}
-
-void started() {
-    rndSetSeed(7);
-    inpSetAnimator(probe);
-}
 
 // Into the requester, save into slot 1, and quit once the place menu is back.
 const std::vector<Step> saveAndQuit = {
@@ -103,31 +65,24 @@ enum class End { Exited, Killed, Failed };
 
 // Runs the game in a child process; with stopAfter, the child stops itself
 // after that step of its save and is killed there.
-End runGame(const std::string &dir, const std::vector<Step> &script, uint32_t stopAfter = 0) {
+End runGame(e2e::Game &game, const std::vector<Step> &script, uint32_t stopAfter = 0) {
     fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(4);
-        setenv("DERBRAK_ROOTDIR", (dir + "/world").c_str(), 1);
-        unsetenv("DERBRAK_INTRO_MS");
         if (stopAfter)
             setenv("DERBRAK_SAVE_STOP_AFTER", std::to_string(stopAfter).c_str(), 1);
         else
             unsetenv("DERBRAK_SAVE_STOP_AFTER");
-        steps = script;
-        next = 0;
-        frames = since = 0;
-        testEvReset();
-        testVideoReset();
-        testPlatResetClock();
-        hxResetDone();
-        testOnGameStarted(started);
-        testEvPushKey(PlatKeySpace); // skips the intro
+        std::vector<e2e::Cue> cues;
+        for (const Step &s : script)
+            cues.push_back(e2e::keyAt("the script", s.when, 0, s.key));
         // Without the story's events: the saves are the business here.
-        static char name[] = "derbrak", quiet[] = "-d0", noStory[] = "-ts";
-        char *argv[] = {name, quiet, noStory, nullptr};
-        int status = hxMain(3, argv);
-        _exit(status == 0 && next == steps.size() ? 0 : 5);
+        int status = game.play({"-d0", "-ts"}, cues, [] {
+            // A wait the script does not know is a failure of the child.
+            e2e::run.lostAfter = 100000;
+            e2e::run.lost = [] { _exit(3); };
+        });
+        _exit(status == 0 && e2e::run.next == e2e::run.cues.size() ? 0 : 5);
     }
     if (pid < 0) return End::Failed;
     int st = 0;
@@ -168,15 +123,14 @@ std::vector<std::string> namesIn(const std::string &folder) {
 } // namespace
 
 TEST(SaveKill, AGameKilledAfterAnyStepOfItsSaveStartsWithTheOldGameOrTheNewOne) {
-    TempDir dir;
-    std::string datadisk = dir / "world/datadisk", kept = dir / "kept";
-    fs::copy(DERBRAK_WORLD_DIR, dir / "world", fs::copy_options::recursive);
+    e2e::Game game;
+    std::string datadisk = game.world() + "/datadisk", kept = game.folder() + "/kept";
 
     // The old game in slot 1, and what a save of the new one writes there.
-    ASSERT_EQ(runGame(dir.path(), oldGame), End::Exited);
+    ASSERT_EQ(runGame(game, oldGame), End::Exited);
     std::vector<std::string> before = slotAndTitles(datadisk), names = namesIn(datadisk);
     fs::copy(datadisk, kept, fs::copy_options::recursive);
-    ASSERT_EQ(runGame(dir.path(), newGame), End::Exited);
+    ASSERT_EQ(runGame(game, newGame), End::Exited);
     std::vector<std::string> after = slotAndTitles(datadisk);
     ASSERT_NE(after, before);
     ASSERT_EQ(namesIn(datadisk), names);
@@ -186,8 +140,8 @@ TEST(SaveKill, AGameKilledAfterAnyStepOfItsSaveStartsWithTheOldGameOrTheNewOne) 
         SCOPED_TRACE("killed after step " + std::to_string(step));
         fs::remove_all(datadisk);
         fs::copy(kept, datadisk, fs::copy_options::recursive);
-        ASSERT_EQ(runGame(dir.path(), newGame, step), End::Killed);
-        ASSERT_EQ(runGame(dir.path(), startAndQuit), End::Exited);
+        ASSERT_EQ(runGame(game, newGame, step), End::Killed);
+        ASSERT_EQ(runGame(game, startAndQuit), End::Exited);
         std::vector<std::string> now = slotAndTitles(datadisk);
         outcome.push_back(now == before ? "old" : now == after ? "new" : "mixed");
         EXPECT_EQ(namesIn(datadisk), names);
@@ -198,5 +152,5 @@ TEST(SaveKill, AGameKilledAfterAnyStepOfItsSaveStartsWithTheOldGameOrTheNewOne) 
     EXPECT_EQ(outcome, expected);
 
     // The slot the last kill left loads in the game.
-    EXPECT_EQ(runGame(dir.path(), loadAndQuit), End::Exited);
+    EXPECT_EQ(runGame(game, loadAndQuit), End::Exited);
 }

@@ -7,26 +7,19 @@
 // the end the log reports every byte returned.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "base/base.h"
 #include "base/memory.h"
-#include "base/random.h"
 #include "data/dataappl.h"
-#include "derbrak/startup.h"
-#include "gameplay/gp.h"
-#include "gfx/anim.h"
+#include "e2e.h"
 #include "gfx/input.h"
-#include "platform/test/platform_test.h"
 #include "platform/test/platform_test_video.h"
-#include "testutil.h"
-#include "game_start.h"
+
+using e2e::Cue;
 
 namespace {
 
@@ -38,16 +31,13 @@ constexpr uint32_t PARKER = DB_FENCE_RUDGE;
 enum class Wait { StartMenu, Menu, Bubble, Repair };
 
 Wait waiting() {
-    if (!dbGetObject(getKey(Key_Player))) return Wait::StartMenu;
-    if (animControl().suspended & 1) return Wait::Bubble;
+    if (!e2e::hasPlayer()) return Wait::StartMenu;
+    if (e2e::animHeld()) return Wait::Bubble;
     if (IHandler.waitTicks == 3) return Wait::Repair;
     return Wait::Menu;
 }
 
-SceneId scene() {
-    return film && film->CurrentScene ? film->CurrentScene->Id : 0;
-}
-
+// A key (none: 0) once the game waits in that wait at that scene.
 struct Step {
     Wait when;
     SceneId at;
@@ -55,44 +45,6 @@ struct Step {
     std::function<void()> look;
     const char *label = nullptr; // where a quit case closes the window
 };
-
-struct Script {
-    std::vector<Step> steps;
-    size_t next = 0;
-    uint32_t frames = 0, since = 0;
-    std::vector<std::string> trail;
-    const char *quitAt = nullptr; // the label of the step that closes the window instead
-    bool quitSent = false;
-} script;
-
-void probe() {
-    animator();
-    Script &s = script;
-    s.frames++;
-    s.since++;
-    if (s.frames > 200000) {
-        testEvPushMouseButton(3); // a wait the script does not know
-        return;
-    }
-    if (s.quitSent || s.next >= s.steps.size() || testEvPending() || s.since < 3) return;
-    Step step = s.steps[s.next];
-    if (waiting() != step.when || scene() != step.at) return;
-    s.trail.push_back("step " + std::to_string(s.next) + " in scene " + std::to_string(scene()));
-    s.next++;
-    s.since = 0;
-    if (s.quitAt && step.label && strcmp(s.quitAt, step.label) == 0) {
-        testEvPushQuit();
-        s.quitSent = true;
-        return;
-    }
-    if (step.look) step.look();
-    if (step.key) testEvPushKey(step.key);
-}
-
-void started() {
-    rndSetSeed(7);
-    inpSetAnimator(probe);
-}
 
 PlayerRecord *player() {
     return dbGet<PlayerRecord>(getKey(Key_Player));
@@ -129,61 +81,15 @@ After now() {
     return a;
 }
 
-int runGame(std::vector<std::string> args) {
-    std::vector<char *> argv;
-    static char name[] = "derbrak";
-    argv.push_back(name);
-    for (std::string &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    return hxMain(int(argv.size()) - 1, argv.data());
-}
-
-// The game of the sample world in a scratch copy, run to its end by the
-// script; its status and its log.
-struct Game {
-    TempDir dir;
-    int status = -1;
-    std::string log;
-
-    void play() {
-        std::string world = dir / "world";
-        std::filesystem::copy(DERBRAK_WORLD_DIR, world, std::filesystem::copy_options::recursive);
-        char cwd[4096];
-        ASSERT_TRUE(getcwd(cwd, sizeof(cwd)));
-        ASSERT_EQ(chdir(dir.path().c_str()), 0); // debug.txt lands here
-        setenv("DERBRAK_ROOTDIR", world.c_str(), 1);
-        unsetenv("DERBRAK_INTRO_MS");
-        testEvReset();
-        testVideoReset();
-        testPlatResetClock();
-        hxResetDone();
-        testOnGameStarted(started);
-        testEvPushKey(PlatKeySpace); // skips the intro
-        status = runGame({"-d2"});
-        testOnGameStarted(nullptr);
-        inpSetAnimator(nullptr);
-        ASSERT_EQ(chdir(cwd), 0);
-        log = readFile(dir / "debug.txt");
-    }
-    std::string trail() const {
-        std::string t;
-        for (const std::string &line : script.trail)
-            t += line + "\n";
-        return t;
-    }
-    bool allMemoryBack() const { return log.find("all mem returned to pool") != std::string::npos; }
-};
-
 // The visits and what each left behind.
 struct Visits {
     After atLot, bought, atGarage, repaired, atYard, sold;
     bool carInHand = false, fencedIn = false, lootGone = false;
     std::vector<int> tyres, moods;
 
-    // Puts the Downs that lead to the car Niko buys into the script, as
-    // many as its line lies below the first of the dealer's stock.
-    static void findBanger() {
+    // How many Downs lead to the car Niko buys: as many as its line lies
+    // below the first of the dealer's stock.
+    static size_t bangerLine() {
         std::vector<uint32_t> stock;
         List *list = SetObjectListAttr(OLF_PRIVATE_LIST, Object_Car);
         AskAll(dbGetObject(DB_CAR_DEALER), REL_HAS, BuildObjectList);
@@ -191,9 +97,8 @@ struct Visits {
             stock.push_back(reinterpret_cast<ObjectListNode *>(n)->nr);
         RemoveList(list);
         size_t at = size_t(std::find(stock.begin(), stock.end(), BANGER) - stock.begin());
-        ASSERT_LT(at, stock.size());
-        std::vector<Step> downs(at, Step{Wait::Bubble, CAR_LOT, PlatKeyDown, nullptr});
-        script.steps.insert(script.steps.begin() + long(script.next), downs.begin(), downs.end());
+        EXPECT_LT(at, stock.size());
+        return at < stock.size() ? at : 0;
     }
 
     std::vector<Step> steps() {
@@ -214,7 +119,7 @@ struct Visits {
              }},
             {Wait::Menu, CAR_LOT, PlatKeyRight, nullptr},
             {Wait::Menu, CAR_LOT, PlatKeyReturn, nullptr},              // the lot's business
-            {Wait::Bubble, CAR_LOT, PlatKeyReturn, findBanger},         // buy
+            {Wait::Bubble, CAR_LOT, PlatKeyReturn, nullptr, "buy"},     // buy
             {Wait::Bubble, CAR_LOT, PlatKeyReturn, nullptr, "stock"},   // this car
             {Wait::Bubble, CAR_LOT, PlatKeyReturn, nullptr, "present"}, // its presentation
             {Wait::Bubble, CAR_LOT, PlatKeyDown, nullptr},
@@ -285,21 +190,54 @@ struct Visits {
             {Wait::Menu, FILLING_STATION, PlatKeyReturn, nullptr},
         };
     }
+
+    // The steps as cues, the Downs to the car after its list comes; with
+    // quitAt, the step of that label closes the window instead, the last.
+    std::vector<Cue> cues(const char *quitAt = nullptr) {
+        std::vector<Cue> cues;
+        int n = 0;
+        for (const Step &st : steps()) {
+            std::string what = st.label ? st.label : "step " + std::to_string(n);
+            n++;
+            Wait when = st.when;
+            SceneId at = st.at;
+            auto now = [when, at] { return waiting() == when && e2e::scene() == at; };
+            if (quitAt && st.label && strcmp(quitAt, st.label) == 0) {
+                cues.push_back({what, now, [] {
+                                    testEvPushQuit();
+                                    return true;
+                                }});
+                break;
+            }
+            cues.push_back({what, now, [st] {
+                                if (st.look) st.look();
+                                if (st.key) testEvPushKey(st.key);
+                                return true;
+                            }});
+            if (st.label && strcmp(st.label, "buy") == 0) {
+                auto downs = std::make_shared<int>(-1);
+                cues.push_back({"to the car", now, [downs] {
+                                    if (*downs < 0) *downs = int(bangerLine());
+                                    if (*downs == 0) return true;
+                                    --*downs;
+                                    testEvPushKey(PlatKeyDown);
+                                    return false;
+                                }});
+            }
+        }
+        return cues;
+    }
 };
 
 } // namespace
 
 TEST(TradeEndToEnd, BuyACarRepairItAndSellTheLootToAFence) {
     Visits v;
-    script = Script{};
-    script.steps = v.steps();
-    Game game;
-    game.play();
-    EXPECT_EQ(game.status, 0);
-    ASSERT_EQ(script.next, script.steps.size()) << "the game went elsewhere after:\n"
-                                                << game.trail();
-    EXPECT_LT(script.frames, 200000u) << "a wait had to be cancelled";
-
+    e2e::Game game;
+    int status = game.play({"-d2"}, v.cues());
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(e2e::run.next, e2e::run.cues.size()) << e2e::run.report();
+    EXPECT_LT(e2e::run.frames, e2e::run.lostAfter) << "a wait had to be cancelled";
     // The car: 350 asked; the deal took 7 minutes and the lot's business 9.
     EXPECT_TRUE(v.carInHand);
     EXPECT_EQ(v.atLot.money, 1500u);
@@ -330,8 +268,7 @@ TEST(TradeEndToEnd, BuyACarRepairItAndSellTheLootToAFence) {
     // The loot's three pairs are gone, and Niko now knows the fence.
     EXPECT_EQ(v.sold.memory, v.atYard.memory - 2 * int32_t(sizeof(RelationPair)));
 
-    EXPECT_TRUE(game.allMemoryBack())
-        << game.log.substr(game.log.size() > 2000 ? game.log.size() - 2000 : 0);
+    EXPECT_TRUE(game.allMemoryBack()) << game.logTail();
 }
 
 // Closing the window in the middle of a visit ends the game as the
@@ -340,16 +277,12 @@ class TradeQuit : public testing::TestWithParam<const char *> {};
 
 TEST_P(TradeQuit, GivesEveryByteBack) {
     Visits v;
-    script = Script{};
-    script.steps = v.steps();
-    script.quitAt = GetParam();
-    Game game;
-    game.play();
-    EXPECT_EQ(game.status, 0);
-    EXPECT_TRUE(script.quitSent) << game.trail();
-    EXPECT_LT(script.frames, 200000u) << "a wait had to be cancelled";
-    EXPECT_TRUE(game.allMemoryBack())
-        << game.log.substr(game.log.size() > 2000 ? game.log.size() - 2000 : 0);
+    e2e::Game game;
+    int status = game.play({"-d2"}, v.cues(GetParam()));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(e2e::run.next, e2e::run.cues.size()) << e2e::run.report();
+    EXPECT_LT(e2e::run.frames, e2e::run.lostAfter) << "a wait had to be cancelled";
+    EXPECT_TRUE(game.allMemoryBack()) << game.logTail();
 }
 
 INSTANTIATE_TEST_SUITE_P(Visits, TradeQuit, testing::Values("stock", "present", "repair", "offer"));
