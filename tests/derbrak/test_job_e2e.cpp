@@ -3,10 +3,11 @@
 // what the first days would have brought him (the jeweller's shop watched
 // through and through, a car, the stethoscope) and a plan of the shop on
 // his shelf; the job organised and started from the hotel's Plan entry,
-// played to its end and the getaway, and what follows it, until a place's
-// menu comes up again and the game is quit. The clean plan leaves Niko in
-// the city with the loot; the plan that opens the safe on its alarm ends
-// in the police's hands.
+// played to its end and the getaway, and what follows it, until the game
+// is quit. The clean plan leaves Niko in the city with the loot, the police
+// search finds nothing and the first job's outcome opens more of the city;
+// the plan that opens the safe on its alarm ends in the police's hands, in
+// prison, and the story over at the start menu.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
