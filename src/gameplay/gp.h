@@ -15,6 +15,10 @@ constexpr SceneId SCENE_HOTEL_ROOM_ID = 0x200000;
 constexpr SceneId SCENE_STORY_START_ID = 0x1480000;
 constexpr SceneId SCENE_POLICE_SEARCH_ID = 0x1780000;
 constexpr SceneId SCENE_PRISON_ID = 0x2AC0000;
+// The scenes after the first nine jobs, in order. Each resets the police
+// search, so the story must have each of them wait for one.
+constexpr SceneId SCENE_OUTCOME_IDS[] = {0x17C0000, 0x1880000, 0x18C0000, 0x1900000, 0x1940000,
+                                         0x1B40000, 0x1B80000, 0x1BC0000, 0x1C00000};
 
 // Pictures the story engine shows.
 constexpr uint16_t GP_PICT_MENU_BAR = 21; // behind the place menu; CurrentBackground's usual value

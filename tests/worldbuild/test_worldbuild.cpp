@@ -91,6 +91,9 @@ TEST_F(WorldBuild, RefusesWhatThePlayerWouldTripOver) {
          {{"story/locations.txt", "Walrus Pub", "The Walrus Pub down by the canal at the harbour"},
           {"story/scenes.txt", "Walrus Pub", "The Walrus Pub down by the canal at the harbour"}},
          {"story/scenes.txt:", "the places Go offers do not fit: the menu is 324 pixels wide"}},
+        {"an outcome that does not wait for the next job's police search",
+         {{"story/scenes.txt", "0x17C0000 0x1780000 |", "0x17C0000 |"}},
+         {"story/scenes.txt:", "the outcome of a job must require the police search 0x1780000"}},
         {"a place of a kind without a backdrop",
          {{"story/locations.txt", "Central Station  | station", "Central Station  | railway"}},
          {"story/locations.txt:", "no backdrop of the kind \"railway\"; the kinds are streets, "

@@ -1,12 +1,14 @@
 // The story: world/story/locations.txt becomes texts/location.lst and
 // world/story/scenes.txt the story file data/hxstory.pc (the table's format
 // is told at the top of scenes.txt).
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <sstream>
 
 #include "backdrops.h"
 #include "base/list.h"
+#include "gameplay/gp.h"
 #include "places.h"
 #include "textfit.h"
 #include "worldbuild.h"
@@ -236,6 +238,15 @@ void buildStory(const WorldContext &ctx) {
             for (uint32_t id : *v)
                 if (!lineOf.count(id)) r.fail("names a scene that is not there");
     }
+    // An outcome that did not wait for a police search would pay out a job
+    // that was never done.
+    for (const StoryScene &s : scenes)
+        for (SceneId outcome : SCENE_OUTCOME_IDS)
+            if (s.id == outcome && std::find(s.required.begin(), s.required.end(),
+                                             SCENE_POLICE_SEARCH_ID) == s.required.end()) {
+                r.line = s.line;
+                r.fail("the outcome of a job must require the police search 0x1780000");
+            }
     // Go offers the places of the scenes it leads to as one menu.
     for (const StoryScene &s : scenes) {
         if (s.successors.size() < 2) continue;
