@@ -84,18 +84,16 @@ class PlayerTest : public PlanLsTest {
 
     // Niko without his look-out's gift, whose false warnings would come at
     // random while he waits.
-    void noLookOut() {
-        UnSet(dbGetObject(P_NIKO), REL_HAS, dbGetObject(getKey(Key_Watchdog)));
-    }
+    void noLookOut() { UnSet(dbGetObject(P_NIKO), REL_HAS, dbGetObject(getKey(Key_Watchdog))); }
     void own(uint32_t thing) {
         ASSERT_TRUE(SetP(dbGetObject(P_NIKO), REL_HAS, dbGetObject(thing), NO_PARAMETER));
     }
     // A sample plan of world/plans into a slot of the building's stem.
     void slot(const char *plan, const char *stem, uint32_t n, uint32_t mask) {
-        std::filesystem::copy_file(dir / ("plans/" + std::string(plan) + ".pln"),
-                                   dir / ("datadisk/" + std::string(stem) + std::to_string(n) +
-                                          ".pln"),
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(
+            dir / ("plans/" + std::string(plan) + ".pln"),
+            dir / ("datadisk/" + std::string(stem) + std::to_string(n) + ".pln"),
+            std::filesystem::copy_options::overwrite_existing);
         writeFile(dir / ("datadisk/" + std::string(stem) + ".pll"), std::to_string(mask));
     }
 
@@ -198,13 +196,13 @@ class PlayerTest : public PlanLsTest {
     }
     std::string shownKey() {
         static const char *keys[] = {
-            "PLAYER_NOT_FINISHED", "PLAYER_LEAVE_LOOTS_1", "PLAYER_LEAVE_LOOTS_2",
-            "PLAYER_UTW_GO",       "PLAYER_UTW_OPEN",      "PLAYER_UTW_CLOSE",
-            "PLAYER_UTW_EXHAUST",  "PLAYER_BAD_PLANING",   "PLAYER_WATCHDOG",
-            "PLAYER_IGNORE_1",     "PLAYER_IGNORE_2",      "PLAYER_IGNORE_3",
-            "PLAYER_IGNORE_4",     "PLAYER_IGNORE_5",      "PLAYER_ALARM",
-            "PLAYER_POWER",        "PLAYER_MICRO",         "PLAYER_TIMECLOCK",
-            "PLAYER_PATROL",       "PLAYER_FLUCHT",        "PLAYER_ACTION_1",
+            "PLAYER_NOT_FINISHED",  "PLAYER_LEAVE_LOOTS_1", "PLAYER_LEAVE_LOOTS_2",
+            "PLAYER_UTW_GO",        "PLAYER_UTW_OPEN",      "PLAYER_UTW_CLOSE",
+            "PLAYER_UTW_EXHAUST",   "PLAYER_BAD_PLANING",   "PLAYER_WATCHDOG",
+            "PLAYER_IGNORE_1",      "PLAYER_IGNORE_2",      "PLAYER_IGNORE_3",
+            "PLAYER_IGNORE_4",      "PLAYER_IGNORE_5",      "PLAYER_ALARM",
+            "PLAYER_POWER",         "PLAYER_MICRO",         "PLAYER_TIMECLOCK",
+            "PLAYER_PATROL",        "PLAYER_FLUCHT",        "PLAYER_ACTION_1",
             "PLAYER_GUARD_ALARM_1", "PLAYER_GUARD_ALARM_2", "PLAYER_GUARD_ALARM_3",
             "PLAYER_GUARD_ALARM_4", "PLAYER_GUARD_ALARM_5", "PLAYER_VERLETZUNG",
         };
