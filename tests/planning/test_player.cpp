@@ -422,3 +422,29 @@ TEST_F(PlayerMuseumTest, ABurglarOnAFloorNotShownWalksWhereTheShownFloorHasAWall
     EXPECT_EQ(Search.TroubleTime, 0);
     EXPECT_TRUE(said.empty()) << said[0].key;
 }
+
+// The shop's plan for two: Niko's clean job at the back while Harry picks
+// the office door and stands on the sales floor where the spotlight comes
+// round, in and out again while the watchman's round takes him the other
+// way. Nothing is blocked, nobody sees him, the job ends clean; the light
+// has found Harry twice and Niko never.
+TEST_F(PlayerShopTest, ThePairPlanLightsHarryUnseenAndEndsClean) {
+    own(LOCK_PICK);
+    Organisation.GuyCount = 2;
+    preparePlay(SHOP, {P_NIKO, P_HARRY});
+    load("Brandt-pair");
+    plPlayerStart(SHOP, 0, nullptr);
+    playOut();
+    plPlayerEnd();
+
+    EXPECT_EQ(Search.Flags, uint32_t(CleanEnd));
+    EXPECT_TRUE(said.empty()) << said[0].key << " at " << said[0].tick;
+    const uint8_t hits[4] = {0, 2, 0, 0};
+    EXPECT_EQ(memcmp(Search.SpotHits, hits, sizeof(hits)), 0)
+        << int(Search.SpotHits[0]) << " " << int(Search.SpotHits[1]);
+    const int16_t x[4] = {29, 49, -1, -1}, y[4] = {200, 200, -1, -1};
+    EXPECT_EQ(memcmp(Search.EndX, x, sizeof(x)), 0) << Search.EndX[1] << "," << Search.EndY[1];
+    EXPECT_EQ(memcmp(Search.EndY, y, sizeof(y)), 0);
+    EXPECT_EQ(nikoHas(DIAMOND), 28000u);
+    EXPECT_EQ(nikoHas(CASH_BOX), 2400u);
+}
