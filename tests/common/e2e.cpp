@@ -230,7 +230,8 @@ std::vector<Cue> quitFrom(std::function<bool()> at) {
             key("quit", requester, PlatKeyReturn)};
 }
 
-std::vector<Cue> organiseJobFromTheHotel(std::function<void()> ready) {
+std::vector<Cue> organiseJobFromTheHotel(std::function<void()> ready, std::function<bool()> after) {
+    if (!after) after = readOn;
     auto organising = [] { return hasPlayer() && !placeMenu(); };
     return {
         menuEntry(
@@ -244,9 +245,9 @@ std::vector<Cue> organiseJobFromTheHotel(std::function<void()> ready) {
              return true;
          }},
         {"start", [organising] { return organising() && menuShows("Start", 6); },
-         [] {
+         [after] {
              clickMenuEntry(6);
-             run.aside = readOn;
+             run.aside = after;
              return true;
          }},
     };
@@ -312,6 +313,12 @@ bool Run::heard(const std::string &tune) const {
     return false;
 }
 
+bool Run::heardEffect(const std::string &effect) const {
+    for (const std::string &e : effects)
+        if (e == effect) return true;
+    return false;
+}
+
 std::string Run::report() const {
     std::string r =
         "waiting for: " + (next < cues.size() ? cues[next].what : "nothing") + "\nafter:\n";
@@ -356,7 +363,7 @@ void probe() {
 }
 
 void heard(SndHeard what, const char *name) {
-    if (what == SND_HEARD_TUNE) run.tunes.push_back(name);
+    (what == SND_HEARD_TUNE ? run.tunes : run.effects).push_back(name);
 }
 
 std::function<void()> setupNow;
