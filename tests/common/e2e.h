@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "gameplay/gp.h"
 #include "gfx/gfx.h"
+#include "screen_shot.h"
 #include "testutil.h"
 
 namespace e2e {
@@ -41,7 +42,7 @@ Wait waiting();
 // ---------------------------------------------------------------------------
 // The screen
 
-typedef std::vector<uint8_t> Shot; // the colour indices of the whole screen
+using ::Shot; // the colour indices of the whole screen
 Shot screen();
 // The rows from top on as RGB bytes, as a window of 24 bits shows them.
 std::vector<uint8_t> screenRgb(int top);

@@ -17,6 +17,7 @@
 #include "planning/organisation.h"
 #include "planning/player.h"
 #include "planning/plhooks.h"
+#include "screen_shot.h"
 #include "scenes/dealer.h"
 #include "sound/sound.h"
 
@@ -84,18 +85,16 @@ class PlayerTest : public PlanLsTest {
 
     // Niko without his look-out's gift, whose false warnings would come at
     // random while he waits.
-    void noLookOut() {
-        UnSet(dbGetObject(P_NIKO), REL_HAS, dbGetObject(getKey(Key_Watchdog)));
-    }
+    void noLookOut() { UnSet(dbGetObject(P_NIKO), REL_HAS, dbGetObject(getKey(Key_Watchdog))); }
     void own(uint32_t thing) {
         ASSERT_TRUE(SetP(dbGetObject(P_NIKO), REL_HAS, dbGetObject(thing), NO_PARAMETER));
     }
     // A sample plan of world/plans into a slot of the building's stem.
     void slot(const char *plan, const char *stem, uint32_t n, uint32_t mask) {
-        std::filesystem::copy_file(dir / ("plans/" + std::string(plan) + ".pln"),
-                                   dir / ("datadisk/" + std::string(stem) + std::to_string(n) +
-                                          ".pln"),
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(
+            dir / ("plans/" + std::string(plan) + ".pln"),
+            dir / ("datadisk/" + std::string(stem) + std::to_string(n) + ".pln"),
+            std::filesystem::copy_options::overwrite_existing);
         writeFile(dir / ("datadisk/" + std::string(stem) + ".pll"), std::to_string(mask));
     }
 
@@ -172,39 +171,25 @@ class PlayerTest : public PlanLsTest {
     }
     static bool showsAt(const std::string &s, int x, int y, GfxFont *f, uint8_t pen1 = 253,
                         uint8_t pen2 = 254) {
-        PlatSurface *screen = testVideoScreen();
-        int perRow = f->imageWidth / f->width, ink = 0;
-        for (size_t i = 0; i < s.size(); i++) {
-            int cell = uint8_t(s[i]) - f->first;
-            int gx = (cell % perRow) * f->width, gy = (cell / perRow) * f->height;
-            for (int r = 0; r < f->height; r++)
-                for (int k = 0; k < f->width; k++) {
-                    if (!f->image[size_t(gy + r) * f->imageWidth + gx + k]) continue;
-                    int px = x + int(i) * f->width + k, py = y + r;
-                    if (px >= SCREEN_WIDTH || py >= SCREEN_HEIGHT) return false;
-                    uint8_t c = screen->pixels[size_t(py) * screen->pitch + px];
-                    if (c != pen1 && c != pen2) return false;
-                    ink++;
-                }
-        }
-        return ink > 0;
+        return testShowsText(testScreenShot(), s, x, y, {pen1, pen2}, f);
     }
     // Whether the menu area shows a text in its menu font on row y (of the
     // menu area), anywhere along the row.
     static bool menuShows(const std::string &s, int y, uint8_t pen1, uint8_t pen2) {
+        Shot shot = testScreenShot();
         for (int x = 0; x + int(s.size()) * menuFont->width <= SCREEN_WIDTH; x++)
-            if (showsAt(s, x, m_gc->y + y, menuFont, pen1, pen2)) return true;
+            if (testShowsText(shot, s, x, m_gc->y + y, {pen1, pen2}, menuFont)) return true;
         return false;
     }
     std::string shownKey() {
         static const char *keys[] = {
-            "PLAYER_NOT_FINISHED", "PLAYER_LEAVE_LOOTS_1", "PLAYER_LEAVE_LOOTS_2",
-            "PLAYER_UTW_GO",       "PLAYER_UTW_OPEN",      "PLAYER_UTW_CLOSE",
-            "PLAYER_UTW_EXHAUST",  "PLAYER_BAD_PLANING",   "PLAYER_WATCHDOG",
-            "PLAYER_IGNORE_1",     "PLAYER_IGNORE_2",      "PLAYER_IGNORE_3",
-            "PLAYER_IGNORE_4",     "PLAYER_IGNORE_5",      "PLAYER_ALARM",
-            "PLAYER_POWER",        "PLAYER_MICRO",         "PLAYER_TIMECLOCK",
-            "PLAYER_PATROL",       "PLAYER_FLUCHT",        "PLAYER_ACTION_1",
+            "PLAYER_NOT_FINISHED",  "PLAYER_LEAVE_LOOTS_1", "PLAYER_LEAVE_LOOTS_2",
+            "PLAYER_UTW_GO",        "PLAYER_UTW_OPEN",      "PLAYER_UTW_CLOSE",
+            "PLAYER_UTW_EXHAUST",   "PLAYER_BAD_PLANING",   "PLAYER_WATCHDOG",
+            "PLAYER_IGNORE_1",      "PLAYER_IGNORE_2",      "PLAYER_IGNORE_3",
+            "PLAYER_IGNORE_4",      "PLAYER_IGNORE_5",      "PLAYER_ALARM",
+            "PLAYER_POWER",         "PLAYER_MICRO",         "PLAYER_TIMECLOCK",
+            "PLAYER_PATROL",        "PLAYER_FLUCHT",        "PLAYER_ACTION_1",
             "PLAYER_GUARD_ALARM_1", "PLAYER_GUARD_ALARM_2", "PLAYER_GUARD_ALARM_3",
             "PLAYER_GUARD_ALARM_4", "PLAYER_GUARD_ALARM_5", "PLAYER_VERLETZUNG",
         };
