@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "e2e.h"
+#include "gameplay/gp.h"
+#include "gfx/input.h"
 #include "platform/platform_events.h"
 #include "platform/test/platform_test_video.h"
 #include "testutil.h"
@@ -68,6 +70,24 @@ inline std::vector<Cue> shots(const std::string &what, std::function<bool()> whe
 inline std::vector<Cue> operator+(std::vector<Cue> a, const std::vector<Cue> &b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+// A new game saved in slot 1 through the hotel's requester once ready()
+// has given Niko what the walk needs, and the game quit.
+inline std::vector<Cue> savedInSlotOne(std::function<void()> ready) {
+    auto requester = [] { return hasPlayer() && plainMenu(); };
+    auto hotel = [] { return placeMenu(SCENE_HOTEL_ROOM_ID); };
+    return {
+        key(
+            "new game", [] { return !hasPlayer() && plainMenu(); }, PlatKeyReturn),
+        key("the requester", hotel, PlatKeyF1, std::move(ready)),
+        key("save", requester, PlatKeyRight),
+        key("save", requester, PlatKeyReturn),
+        key(
+            "slot 1", [] { return IHandler.escapeOn && !IHandler.functionKeysOn; }, PlatKeyReturn),
+        key("the requester", hotel, PlatKeyF1),
+        key("quit", requester, PlatKeyDown),
+        key("quit", requester, PlatKeyReturn)};
 }
 
 // The frames written into folder (stepN.rgb), and the walk of xdrive for

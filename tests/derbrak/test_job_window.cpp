@@ -42,7 +42,6 @@ TEST(JobWindow, AFirstJobPlannedPlayedAndSearchedForShowsAsOnTheTestPlatformUnde
 
     // The game to load, saved in slot 1 through the requester.
     auto startMenu = [] { return !hasPlayer() && plainMenu(); };
-    auto requester = [] { return hasPlayer() && plainMenu(); };
     auto slots = [] { return IHandler.escapeOn && !IHandler.functionKeysOn; };
     auto hotel = [] { return placeMenu(SCENE_HOTEL_ROOM_ID); };
     auto ready = [] {
@@ -52,14 +51,7 @@ TEST(JobWindow, AFirstJobPlannedPlayedAndSearchedForShowsAsOnTheTestPlatformUnde
         SetP(niko, REL_ORGANISATION, niko, NO_PARAMETER);
         dbGet<BuildingRecord>(SHOP)->Exactlyness = 255;
     };
-    ASSERT_EQ(
-        game.play({"-ts", "-d0"},
-                  {key("new game", startMenu, PlatKeyReturn),
-                   key("the requester", hotel, PlatKeyF1, ready),
-                   key("save", requester, PlatKeyRight), key("save", requester, PlatKeyReturn),
-                   key("slot 1", slots, PlatKeyReturn), key("the requester", hotel, PlatKeyF1),
-                   key("quit", requester, PlatKeyDown), key("quit", requester, PlatKeyReturn)}),
-        0);
+    ASSERT_EQ(game.play({"-ts", "-d0"}, savedInSlotOne(ready)), 0);
     ASSERT_EQ(run.next, run.cues.size()) << "the save went elsewhere: " << run.report();
 
     // The walk. The organisation's and the planner's menus: Escape and the

@@ -45,14 +45,7 @@ TEST(PlannerWindow, ShowsTheShopAsTheTestPlatformDrawsItUnderXvfb) {
     auto requester = [] { return hasPlayer() && plainMenu(); };
     auto city = [] { return placeMenu() && !inPlanner(); };
     auto slots = [] { return IHandler.escapeOn && !IHandler.functionKeysOn; };
-    ASSERT_EQ(
-        game.play({"-ts", "-d0"},
-                  {key("new game", startMenu, PlatKeyReturn),
-                   key("the requester", city, PlatKeyF1, ready),
-                   key("save", requester, PlatKeyRight), key("save", requester, PlatKeyReturn),
-                   key("slot 1", slots, PlatKeyReturn), key("the requester", city, PlatKeyF1),
-                   key("quit", requester, PlatKeyDown), key("quit", requester, PlatKeyReturn)}),
-        0);
+    ASSERT_EQ(game.play({"-ts", "-d0"}, savedInSlotOne(ready)), 0);
     ASSERT_EQ(run.next, run.cues.size()) << "the save went elsewhere: " << run.report();
 
     // The walk: load slot 1; the hotel's Plan (go, wait, look, plan: down,
