@@ -20,6 +20,7 @@
 #include "platform/test/platform_test_video.h"
 #include "scenes/story.h"
 #include "scenes/story_data.h"
+#include "screen_shot.h"
 #include "sound/sound.h"
 
 namespace e2e {
@@ -76,11 +77,7 @@ Wait waiting() {
 // The screen
 
 Shot screen() {
-    PlatSurface *s = testVideoScreen();
-    Shot shot(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT);
-    for (int y = 0; y < SCREEN_HEIGHT; y++)
-        memcpy(&shot[size_t(y) * SCREEN_WIDTH], s->pixels + size_t(y) * s->pitch, SCREEN_WIDTH);
-    return shot;
+    return testScreenShot();
 }
 
 std::vector<uint8_t> screenRgb(int top) {
@@ -98,21 +95,8 @@ std::vector<uint8_t> screenRgb(int top) {
 bool showsAt(const Shot &shot, const std::string &text, int x, int y, GfxFont *f, uint8_t pen,
              int pen2) {
     if (!f) return false;
-    int perRow = f->imageWidth / f->width, ink = 0;
-    for (size_t i = 0; i < text.size(); i++) {
-        int cell = uint8_t(text[i]) - f->first;
-        int gx = (cell % perRow) * f->width, gy = (cell / perRow) * f->height;
-        for (int r = 0; r < f->height; r++)
-            for (int k = 0; k < f->width; k++) {
-                if (!f->image[size_t(gy + r) * f->imageWidth + gx + k]) continue;
-                int px = x + int(i) * f->width + k, py = y + r;
-                if (px < 0 || py < 0 || px >= SCREEN_WIDTH || py >= SCREEN_HEIGHT) return false;
-                uint8_t c = shot[size_t(py) * SCREEN_WIDTH + px];
-                if (c != pen && int(c) != pen2) return false;
-                ink++;
-            }
-    }
-    return ink > 0;
+    if (pen2 < 0) return testShowsText(shot, text, x, y, {pen}, f);
+    return testShowsText(shot, text, x, y, {pen, uint8_t(pen2)}, f);
 }
 
 int bubbleLine(std::string s, bool *highlighted) {
@@ -230,7 +214,8 @@ std::vector<Cue> quitFrom(std::function<bool()> at) {
             key("quit", requester, PlatKeyReturn)};
 }
 
-std::vector<Cue> organiseJobFromTheHotel(std::function<void()> ready) {
+std::vector<Cue> organiseJobFromTheHotel(std::function<void()> ready, std::function<bool()> after) {
+    if (!after) after = readOn;
     auto organising = [] { return hasPlayer() && !placeMenu(); };
     return {
         menuEntry(
@@ -244,9 +229,9 @@ std::vector<Cue> organiseJobFromTheHotel(std::function<void()> ready) {
              return true;
          }},
         {"start", [organising] { return organising() && menuShows("Start", 6); },
-         [] {
+         [after] {
              clickMenuEntry(6);
-             run.aside = readOn;
+             run.aside = after;
              return true;
          }},
     };
@@ -312,6 +297,12 @@ bool Run::heard(const std::string &tune) const {
     return false;
 }
 
+bool Run::heardEffect(const std::string &effect) const {
+    for (const std::string &e : effects)
+        if (e == effect) return true;
+    return false;
+}
+
 std::string Run::report() const {
     std::string r =
         "waiting for: " + (next < cues.size() ? cues[next].what : "nothing") + "\nafter:\n";
@@ -356,7 +347,7 @@ void probe() {
 }
 
 void heard(SndHeard what, const char *name) {
-    if (what == SND_HEARD_TUNE) run.tunes.push_back(name);
+    (what == SND_HEARD_TUNE ? run.tunes : run.effects).push_back(name);
 }
 
 std::function<void()> setupNow;

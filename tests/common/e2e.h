@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "gameplay/gp.h"
 #include "gfx/gfx.h"
+#include "screen_shot.h"
 #include "testutil.h"
 
 namespace e2e {
@@ -41,7 +42,7 @@ Wait waiting();
 // ---------------------------------------------------------------------------
 // The screen
 
-typedef std::vector<uint8_t> Shot; // the colour indices of the whole screen
+using ::Shot; // the colour indices of the whole screen
 Shot screen();
 // The rows from top on as RGB bytes, as a window of 24 bits shows them.
 std::vector<uint8_t> screenRgb(int top);
@@ -95,8 +96,10 @@ Cue look(const std::string &what, std::function<bool()> when, std::function<void
 std::vector<Cue> quitFrom(std::function<bool()> at);
 // A job organised from the hotel's place menu once ready() has given Niko
 // what it needs: its Plan entry, Niko the driver, Start; from then on the
-// run reads on (readOn) through what the job and its end say.
-std::vector<Cue> organiseJobFromTheHotel(std::function<void()> ready);
+// run's aside is after, by default reading on (readOn) through what the job
+// and its end say.
+std::vector<Cue> organiseJobFromTheHotel(std::function<void()> ready,
+                                         std::function<bool()> after = nullptr);
 // Return at a bubble or presentation that waits without a time-out: true
 // when it gave it. A run's aside where every line is read on.
 bool readOn();
@@ -121,9 +124,10 @@ struct Run {
     std::vector<Cue> cues;
     size_t next = 0;
     uint32_t frames = 0, since = 0;
-    std::vector<std::string> trail; // the cues taken, each with its scene
-    std::vector<SceneId> scenes;    // every scene the game went through, once in a row
-    std::vector<std::string> tunes; // every tune played
+    std::vector<std::string> trail;   // the cues taken, each with its scene
+    std::vector<SceneId> scenes;      // every scene the game went through, once in a row
+    std::vector<std::string> tunes;   // every tune played
+    std::vector<std::string> effects; // every sound effect played
     // Asked at every wait before the cues: input the cues need not know of
     // (a greeting, the lines after a job); true when it gave some.
     std::function<bool()> aside;
@@ -137,6 +141,7 @@ struct Run {
 
     bool visited(SceneId id) const;
     bool heard(const std::string &tune) const;
+    bool heardEffect(const std::string &effect) const;
     // Where the cues stopped, and what was taken before.
     std::string report() const;
 };

@@ -20,7 +20,7 @@
 #include "gameplay/gp.h"
 #include "gfx/input.h"
 #include "platform/test/platform_test_video.h"
-#include "xserver.h"
+#include "xwindow.h"
 
 using namespace e2e;
 
@@ -28,55 +28,10 @@ namespace {
 
 constexpr uint32_t SHOP = 509001, MARLOW = 1, STETHOSCOPE = 9505;
 
-// What the test platform showed at each key, and the key as X names it.
-struct Frame {
-    std::string what;
-    std::vector<uint8_t> rows; // the whole screen, RGB
-    const char *xkey;          // nullptr: no key, the window is closed there
-};
-std::vector<Frame> frames;
-
-int platformKey(const char *xkey) {
-    std::string k = xkey;
-    return k == "Return"  ? PlatKeyReturn
-           : k == "Down"  ? PlatKeyDown
-           : k == "Up"    ? PlatKeyUp
-           : k == "Left"  ? PlatKeyLeft
-           : k == "Right" ? PlatKeyRight
-                          : PlatKeyF1;
-}
-
-// The screen is taken, then the key given (or the window closed).
-Cue shot(const std::string &what, std::function<bool()> when, const char *xkey) {
-    return {what, std::move(when), [what, xkey] {
-                frames.push_back({what, screenRgb(0), xkey});
-                if (xkey)
-                    testEvPushKey(platformKey(xkey));
-                else
-                    testEvPushQuit();
-                return true;
-            }};
-}
-std::vector<Cue> shots(const std::string &what, std::function<bool()> when,
-                       std::initializer_list<const char *> xkeys) {
-    std::vector<Cue> cues;
-    for (const char *k : xkeys)
-        cues.push_back(shot(what, when, k));
-    return cues;
-}
-
-std::vector<Cue> operator+(std::vector<Cue> a, const std::vector<Cue> &b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 } // namespace
 
 TEST(JobWindow, AFirstJobPlannedPlayedAndSearchedForShowsAsOnTheTestPlatformUnderXvfb) {
-    if (runCommand("command -v Xvfb && "
-                   "python3 -c 'import ctypes; ctypes.cdll.LoadLibrary(\"libXtst.so.6\")'")
-            .status != 0)
-        GTEST_SKIP() << "Xvfb, python3 or the XTest library is missing";
+    if (!xplayAvailable()) GTEST_SKIP() << "Xvfb, python3 or the XTest library is missing";
 
     Game game;
     game.introMs = "1";
@@ -87,7 +42,6 @@ TEST(JobWindow, AFirstJobPlannedPlayedAndSearchedForShowsAsOnTheTestPlatformUnde
 
     // The game to load, saved in slot 1 through the requester.
     auto startMenu = [] { return !hasPlayer() && plainMenu(); };
-    auto requester = [] { return hasPlayer() && plainMenu(); };
     auto slots = [] { return IHandler.escapeOn && !IHandler.functionKeysOn; };
     auto hotel = [] { return placeMenu(SCENE_HOTEL_ROOM_ID); };
     auto ready = [] {
@@ -97,14 +51,7 @@ TEST(JobWindow, AFirstJobPlannedPlayedAndSearchedForShowsAsOnTheTestPlatformUnde
         SetP(niko, REL_ORGANISATION, niko, NO_PARAMETER);
         dbGet<BuildingRecord>(SHOP)->Exactlyness = 255;
     };
-    ASSERT_EQ(
-        game.play({"-ts", "-d0"},
-                  {key("new game", startMenu, PlatKeyReturn),
-                   key("the requester", hotel, PlatKeyF1, ready),
-                   key("save", requester, PlatKeyRight), key("save", requester, PlatKeyReturn),
-                   key("slot 1", slots, PlatKeyReturn), key("the requester", hotel, PlatKeyF1),
-                   key("quit", requester, PlatKeyDown), key("quit", requester, PlatKeyReturn)}),
-        0);
+    ASSERT_EQ(game.play({"-ts", "-d0"}, savedInSlotOne(ready)), 0);
     ASSERT_EQ(run.next, run.cues.size()) << "the save went elsewhere: " << run.report();
 
     // The walk. The organisation's and the planner's menus: Escape and the
@@ -133,7 +80,8 @@ TEST(JobWindow, AFirstJobPlannedPlayedAndSearchedForShowsAsOnTheTestPlatformUnde
             if (run.next + 1 != run.cues.size() || !hasPlayer() || !animHeld() ||
                 IHandler.waitTicks || scene() == SCENE_POLICE_SEARCH_ID)
                 return false;
-            frames.push_back({"the getaway", screenRgb(0), "Return"});
+            // The job plays in the game's own time before its first line.
+            frames.push_back({"the getaway", screenRgb(0), 0, "Return", 200});
             testEvPushKey(PlatKeyReturn);
             return true;
         };
@@ -148,26 +96,11 @@ TEST(JobWindow, AFirstJobPlannedPlayedAndSearchedForShowsAsOnTheTestPlatformUnde
     // what the test platform showed before it; at the police the window is
     // closed, and the program ends in order.
     TempDir shots;
-    std::string words;
-    for (size_t i = 0; i < frames.size(); i++) {
-        std::string name = "step" + std::to_string(i) + ".rgb";
-        writeFile(shots / name, frames[i].rows);
-        // The job plays in the game's own time before its first line.
-        words += " wait:" + name + ":0" + (frames[i].what == "the getaway" ? ":200" : "");
-        if (frames[i].xkey) words += std::string(" sleep0.3 ") + frames[i].xkey;
-    }
+    std::string steps = xplayWalk(shots.path());
     VirtualX x("320x240x24");
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";
-    RunResult r = runCommand("cd " + shots.path() + " && DISPLAY=" + x.display() +
-                             " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy DERBRAK_INTRO_MS=1"
-                             " DERBRAK_SEED=7 XPLAY_END=term DERBRAK_ROOTDIR=" +
-                             game.world() +
-                             " " DERBRAK_SOURCE_DIR "/tests/common/xplay " DERBRAK_BINARY_DIR
-                             "/derbrak -ts -d2 --" +
-                             words);
-    std::string where;
-    for (size_t i = 0; i < frames.size(); i++)
-        where += "step" + std::to_string(i) + ": " + frames[i].what + "\n";
-    EXPECT_EQ(r.status, 0) << r.output << where;
+    RunResult r = xplayDerbrak(x, shots.path(), game.world(), "-ts -d2", steps,
+                               "DERBRAK_SEED=7 XPLAY_END=term");
+    EXPECT_EQ(r.status, 0) << r.output << framesTold();
     EXPECT_NE(readFile(shots / "debug.txt").find("all mem returned to pool"), std::string::npos);
 }

@@ -8,31 +8,17 @@
 // menu again, and a quit from it.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "base/base.h"
-#include "base/random.h"
 #include "data/dataappl.h"
 #include "data/datasearch.h"
-#include "derbrak/startup.h"
+#include "e2e.h"
 #include "gameplay/gp.h"
-#include "gameplay/gp_bubble.h"
-#include "gfx/anim.h"
-#include "gfx/gfx.h"
 #include "gfx/input.h"
-#include "landscap/init.h"
-#include "platform/test/platform_test.h"
-#include "platform/test/platform_test_video.h"
-#include "scenes/story.h"
-#include "scenes/story_data.h"
-#include "sound/sound.h"
-#include "game_start.h"
-#include "testutil.h"
+#include "platform/platform_events.h"
+
+using namespace e2e;
 
 namespace {
 
@@ -40,91 +26,24 @@ constexpr SceneId BARRACKS = 0x2D40000;
 constexpr uint32_t PRISON_RELEASE_DAY = 719792;
 constexpr uint32_t BARRACKS_START = 3, PLAYER_BREAK_OFF = 3, START_MENU_QUIT = 2;
 
-bool hasPlayer() {
-    return dbGetObject(getKey(Key_Player)) != nullptr;
-}
-SceneId scene() {
-    return film && film->CurrentScene ? film->CurrentScene->Id : 0;
-}
-bool animHeld() {
-    return animControl().suspended & 1;
-}
-// The start menu: no game, Escape and the function keys off.
+// The start menu: no game, nothing over it.
 bool startMenu() {
-    return !hasPlayer() && !IHandler.escapeOn && !IHandler.functionKeysOn && !ls;
+    return !hasPlayer() && plainMenu();
 }
 // The barracks' own menu, the scene's animation running.
 bool barracksMenu() {
-    return hasPlayer() && scene() == BARRACKS && !ls && !animHeld() && !IHandler.escapeOn &&
-           IHandler.functionKeysOn && !IHandler.waitTicks;
+    return placeMenu(BARRACKS) && !inPlanner();
 }
 // The player's menu, whose time-out is the job's clock.
 bool playerMenu() {
-    return ls != nullptr && IHandler.waitTicks != 0;
+    return inPlanner() && IHandler.waitTicks != 0;
 }
 
-void clickMenuEntry(uint32_t e) {
-    testEvSetMouse(m_gc->x + MenuCoords[e / 2] + 2, m_gc->y + (e % 2 ? 36 : 24) + 3, 0);
-    testEvPushMouseButton(1);
-}
-
-struct Cue {
-    std::string what;
-    std::function<bool()> when;
-    std::function<void()> act;
-};
-
-struct Run {
-    std::vector<Cue> cues;
-    size_t next = 0;
-    uint32_t frames = 0, since = 0;
-    std::vector<SceneId> scenes; // every scene the game went through, once in a row
-    std::vector<std::string> tunes;
-    std::vector<std::string> lines; // the keys the story's scripts said
-    bool readOn = false; // every untimed wait that holds the scene is a line: read and on
-    uint32_t dayAtTheEnd = 0;
-} run;
-
-void probe() {
-    Run &r = run;
-    r.frames++;
-    r.since++;
-    if (scene() && (r.scenes.empty() || r.scenes.back() != scene())) r.scenes.push_back(scene());
-    if (film && hasPlayer()) r.dayAtTheEnd = film->Day;
-    if (r.frames > 600000) {
-        testEvPushQuit(); // a wait the script does not know: the game is ended
-        return;
-    }
-    if (testEvPending() || r.since < 3) return;
-    if (r.next < r.cues.size() && r.cues[r.next].when()) {
-        r.since = 0;
-        r.cues[r.next++].act();
-        return;
-    }
-    if (r.readOn && animHeld() && !IHandler.waitTicks) {
-        r.since = 0;
-        testEvPushKey(PlatKeyReturn);
-    }
-}
-
-void heard(SndHeard what, const char *name) {
-    if (what == SND_HEARD_TUNE) run.tunes.push_back(name);
-}
-
-void said(const StoryStep &s, int32_t, uint32_t) {
-    if (s.op == STORY_SAY || s.op == STORY_THINK) run.lines.push_back(s.name);
-}
-
+// The keys the story's scripts said.
 bool wasSaid(const char *key) {
-    for (const std::string &l : run.lines)
+    for (const std::string &l : storyLines)
         if (l == key) return true;
     return false;
-}
-
-void started() {
-    rndSetSeed(7);
-    inpSetAnimator(probe);
-    sndSetListener(heard);
 }
 
 void own(uint32_t nr, uint32_t parameter = NO_PARAMETER) {
@@ -157,71 +76,41 @@ void portTownLeft(uint8_t walked) {
 struct Outcome {
     std::string log;
     uint8_t lastJobOk = 0xFF;
+    uint32_t dayAtTheEnd = 0;
 };
 
 // A new game at the barracks with what Port Town left, the last job started
 // and `inPlay` done at the player's menu; played to the start menu and quit.
 Outcome playTheLastJob(uint8_t walked, std::vector<Cue> inPlay) {
-    TempDir dir;
-    std::string world = dir / "world";
-    std::filesystem::copy(DERBRAK_WORLD_DIR, world, std::filesystem::copy_options::recursive);
-    char cwd[4096];
-    EXPECT_TRUE(getcwd(cwd, sizeof(cwd)));
-    EXPECT_EQ(chdir(dir.path().c_str()), 0); // debug.txt lands here
-    setenv("DERBRAK_ROOTDIR", world.c_str(), 1);
-    unsetenv("DERBRAK_INTRO_MS");
-
+    Game game;
     Outcome out;
-    run = Run{};
-    run.cues = {
-        {"a new game at the barracks", startMenu,
-         [] {
-             film->StartScene = BARRACKS;
-             testEvPushKey(PlatKeyReturn);
-         }},
-        {"the last job started", barracksMenu,
-         [walked] {
-             portTownLeft(walked);
-             clickMenuEntry(BARRACKS_START);
-             run.readOn = true; // the plan's slot, the lines of the job and of the end
-         }},
+    std::vector<Cue> cues = {
+        key("a new game at the barracks", startMenu, PlatKeyReturn,
+            [] { film->StartScene = BARRACKS; }),
+        menuEntry("the last job started", barracksMenu, BARRACKS_START,
+                  [walked] {
+                      portTownLeft(walked);
+                      run.aside = readOn; // the plan's slot, the lines of the job and of the end
+                  }),
     };
-    run.cues.insert(run.cues.end(), inPlay.begin(), inPlay.end());
-    run.cues.push_back({"the start menu again", startMenu, [&out] {
-                            out.lastJobOk = Search.LastJobOk;
-                            run.readOn = false;
-                            clickMenuEntry(START_MENU_QUIT);
-                        }});
-
-    testEvReset();
-    testVideoReset();
-    testPlatResetClock();
-    hxResetDone();
-    testOnGameStarted(started);
-    storyTrace = said;
-    testEvPushKey(PlatKeySpace); // skips the intro
-    static char name[] = "derbrak", debug[] = "-d2";
-    char *argv[] = {name, debug, nullptr};
-    int status = hxMain(2, argv);
-    testOnGameStarted(nullptr);
-    storyTrace = nullptr;
-    inpSetAnimator(nullptr);
-    sndSetListener(nullptr);
-    EXPECT_EQ(chdir(cwd), 0);
+    cues.insert(cues.end(), inPlay.begin(), inPlay.end());
+    cues.push_back(menuEntry("the start menu again", startMenu, START_MENU_QUIT, [&out] {
+        out.lastJobOk = Search.LastJobOk;
+        run.aside = nullptr;
+    }));
+    int status = game.play({"-d2"}, cues, [&out] {
+        traceStory();
+        run.lostAfter = 600000;
+        run.watch = [&out] {
+            if (film && hasPlayer()) out.dayAtTheEnd = film->Day;
+        };
+    });
 
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(run.next, run.cues.size())
-        << "the game went elsewhere; waiting for: "
-        << (run.next < run.cues.size() ? run.cues[run.next].what : "");
-    EXPECT_LT(run.frames, 600000u) << "a wait had to be cut short";
-    out.log = readFile(dir / "debug.txt");
+    EXPECT_EQ(run.next, run.cues.size()) << run.report();
+    EXPECT_LT(run.frames, run.lostAfter) << "a wait had to be cut short";
+    out.log = game.log();
     return out;
-}
-
-bool heardTune(const char *name) {
-    for (const std::string &t : run.tunes)
-        if (t == name) return true;
-    return false;
 }
 
 // The game is over: nothing after the barracks, and the start menu came
@@ -239,22 +128,21 @@ TEST(LastJobEndToEnd, ThePlanPlayedThroughReachesTheGoalAndNikoSails) {
     Outcome o = playTheLastJob(1, {});
     expectTheGameOver(o.log);
     EXPECT_EQ(o.lastJobOk, 1);
-    EXPECT_TRUE(heardTune("final.bk")); // the last job's own tune
-    EXPECT_TRUE(heardTune("end.bk"));
-    EXPECT_NE(run.dayAtTheEnd, PRISON_RELEASE_DAY);
+    EXPECT_TRUE(run.heard("final.bk")); // the last job's own tune
+    EXPECT_TRUE(run.heard("end.bk"));
+    EXPECT_NE(o.dayAtTheEnd, PRISON_RELEASE_DAY);
     EXPECT_TRUE(wasSaid("ST_27_OLD_0"));
     EXPECT_TRUE(wasSaid("ST_29_OLD_0"));
     EXPECT_FALSE(wasSaid("THE_END_PRISON"));
 }
 
 TEST(LastJobEndToEnd, ThePlanBrokenOffMissesTheGoalAndEndsInPrison) {
-    Outcome o = playTheLastJob(
-        1, {{"break off at once", playerMenu, [] { clickMenuEntry(PLAYER_BREAK_OFF); }}});
+    Outcome o = playTheLastJob(1, {menuEntry("break off at once", playerMenu, PLAYER_BREAK_OFF)});
     expectTheGameOver(o.log);
     EXPECT_EQ(o.lastJobOk, 0);
-    EXPECT_TRUE(heardTune("final.bk"));
-    EXPECT_TRUE(heardTune("end.bk")); // prison's close
-    EXPECT_EQ(run.dayAtTheEnd, PRISON_RELEASE_DAY);
+    EXPECT_TRUE(run.heard("final.bk"));
+    EXPECT_TRUE(run.heard("end.bk")); // prison's close
+    EXPECT_EQ(o.dayAtTheEnd, PRISON_RELEASE_DAY);
     EXPECT_TRUE(wasSaid("ST_28_OLD_1"));
     EXPECT_TRUE(wasSaid("THE_END_PRISON"));
     EXPECT_FALSE(wasSaid("ST_29_OLD_0"));

@@ -36,10 +36,7 @@ class GameTest : public DialogTest {
     }
     void loadNewGame() {
         txtReset(TXT_OBJECTS);
-        for (const char *f : {"hxmain.dat", "hxbuild.dat"})
-            ASSERT_EQ(dbLoadAllObjects(data(f).c_str()), 1u) << f;
-        for (const char *f : {"hxmain.rel", "hxbuild.rel"})
-            ASSERT_EQ(LoadRelations(data(f).c_str()), 1u) << f;
+        ASSERT_EQ(testLoadNewGame(world), "");
     }
     std::string data(const char *name) const { return world + "/data/" + name; }
     std::string slot(const std::string &name) const { return world + "/datadisk/" + name; }

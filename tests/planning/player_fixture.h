@@ -17,6 +17,7 @@
 #include "planning/organisation.h"
 #include "planning/player.h"
 #include "planning/plhooks.h"
+#include "screen_shot.h"
 #include "scenes/dealer.h"
 #include "sound/sound.h"
 
@@ -170,28 +171,14 @@ class PlayerTest : public PlanLsTest {
     }
     static bool showsAt(const std::string &s, int x, int y, GfxFont *f, uint8_t pen1 = 253,
                         uint8_t pen2 = 254) {
-        PlatSurface *screen = testVideoScreen();
-        int perRow = f->imageWidth / f->width, ink = 0;
-        for (size_t i = 0; i < s.size(); i++) {
-            int cell = uint8_t(s[i]) - f->first;
-            int gx = (cell % perRow) * f->width, gy = (cell / perRow) * f->height;
-            for (int r = 0; r < f->height; r++)
-                for (int k = 0; k < f->width; k++) {
-                    if (!f->image[size_t(gy + r) * f->imageWidth + gx + k]) continue;
-                    int px = x + int(i) * f->width + k, py = y + r;
-                    if (px >= SCREEN_WIDTH || py >= SCREEN_HEIGHT) return false;
-                    uint8_t c = screen->pixels[size_t(py) * screen->pitch + px];
-                    if (c != pen1 && c != pen2) return false;
-                    ink++;
-                }
-        }
-        return ink > 0;
+        return testShowsText(testScreenShot(), s, x, y, {pen1, pen2}, f);
     }
     // Whether the menu area shows a text in its menu font on row y (of the
     // menu area), anywhere along the row.
     static bool menuShows(const std::string &s, int y, uint8_t pen1, uint8_t pen2) {
+        Shot shot = testScreenShot();
         for (int x = 0; x + int(s.size()) * menuFont->width <= SCREEN_WIDTH; x++)
-            if (showsAt(s, x, m_gc->y + y, menuFont, pen1, pen2)) return true;
+            if (testShowsText(shot, s, x, m_gc->y + y, {pen1, pen2}, menuFont)) return true;
         return false;
     }
     std::string shownKey() {

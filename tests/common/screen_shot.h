@@ -21,7 +21,8 @@ inline Shot testScreenShot() {
 }
 
 // Whether a text stands at (x, y) of a shot in the font: every ink pixel of
-// its glyphs in one of the pens, and at least one ink pixel.
+// its glyphs in one of the pens, and at least one ink pixel; never where
+// any of it would fall off the screen.
 inline bool testShowsText(const Shot &shot, const std::string &s, int x, int y,
                           std::initializer_list<uint8_t> pens, const GfxFont *f) {
     int perRow = f->imageWidth / f->width, ink = 0;
@@ -32,7 +33,7 @@ inline bool testShowsText(const Shot &shot, const std::string &s, int x, int y,
             for (int k = 0; k < f->width; k++) {
                 if (!f->image[size_t(gy + r) * f->imageWidth + gx + k]) continue;
                 int px = x + int(i) * f->width + k, py = y + r;
-                if (px >= SCREEN_WIDTH || py >= SCREEN_HEIGHT) return false;
+                if (px < 0 || py < 0 || px >= SCREEN_WIDTH || py >= SCREEN_HEIGHT) return false;
                 uint8_t got = shot[size_t(py) * SCREEN_WIDTH + px];
                 bool inPen = false;
                 for (uint8_t p : pens)
