@@ -156,16 +156,6 @@ bool isBag(uint32_t nr) {
     return nr >= DB_FIRST_BAG && nr <= DB_LAST_BAG;
 }
 
-uint32_t countFound;
-void countOne(void *) {
-    countFound++;
-}
-bool holdsLoot(void *container, RelationId loot) {
-    countFound = 0;
-    AskAll(container, loot, countOne);
-    return countFound > 0;
-}
-
 // ---------------------------------------------------------------------------
 // The actions
 
@@ -319,7 +309,7 @@ void take(const Person &p, PlanAction *a) {
     UnSet(container, rel, loot);
     // As the planner's run of the plan has it: a bag stays on the floor and
     // a container stays drawn full while anything is left in it.
-    if (!holdsLoot(container, rel)) {
+    if (!plHoldsLoot(container, rel)) {
         if (isBag(c)) {
             plLiftBag(c, livWhereIs(p.name));
         } else if (statusOf(c) & LS_STATE_SHOWS_LOOT) {

@@ -4,6 +4,7 @@
 
 #include "data/datacalc.h"
 #include "data/dataappl.h"
+#include "data/relation.h"
 #include "landscap/init.h"
 #include "landscap/living.h"
 #include "planning/prepare.h"
@@ -265,4 +266,17 @@ bool plAllInCar(uint32_t building) {
     plMessage("PERSON_NOTES", PLAN_MSG_BACKGROUND);
     plSync(PLAN_SYNC_POSE, now, length - now, 0);
     return atCar;
+}
+
+namespace {
+uint32_t lootFound;
+void countLoot(void *) {
+    lootFound++;
+}
+} // namespace
+
+bool plHoldsLoot(void *container, RelationId lootRelation) {
+    lootFound = 0;
+    AskAll(container, lootRelation, countLoot);
+    return lootFound > 0;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "base/list.h"
+#include "data/dataids.h"
 
 struct LSObject;
 
@@ -38,6 +39,8 @@ void plWork(uint32_t person);
 uint32_t plMove(uint32_t person, uint32_t direction);
 uint32_t plIgnoreLock(uint32_t object);
 bool plIsStair(uint32_t object);
+// Whether a container (or a bag) still holds loot of the area's loot relation.
+bool plHoldsLoot(void *container, RelationId lootRelation);
 // A door drawn open (not present) or shut; other objects are left alone.
 void plCorrectOpened(LSObject *object, uint8_t open);
 // Puts the first free loot bag at the current person's feet: its number, or

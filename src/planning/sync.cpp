@@ -88,16 +88,6 @@ RelationId lootRelationOf(const Person &p) {
     return area ? area->ObjectBase + REL_AREA_HAS_LOOT : 0;
 }
 
-uint32_t countFound;
-void countOne(void *) {
-    countFound++;
-}
-bool holdsLoot(void *container, RelationId loot) {
-    countFound = 0;
-    AskAll(container, loot, countOne);
-    return countFound > 0;
-}
-
 bool isBag(uint32_t nr) {
     return nr >= DB_FIRST_BAG && nr <= DB_LAST_BAG;
 }
@@ -119,7 +109,7 @@ void toPerson(const Person &p, LSObject *container, uint32_t lootNr, bool forwar
     }
     // A bag stays on the floor and a container that shows its loot stays
     // drawn full as long as anything is left in it.
-    if (holdsLoot(container, rel)) return;
+    if (plHoldsLoot(container, rel)) return;
     if (isBag(dbGetObjectNr(container))) {
         // Emptied by a take it is taken up; by undoing the drop that put it
         // down it goes back where it lay before.
