@@ -113,6 +113,15 @@ void carMadeReady() {
     car->TyreState = 255;
 }
 
+// The team of four in the ready-made car, its driver at the wheel.
+void organiseReadyMade(ObjectNumber building) {
+    carMadeReady();
+    Organisation.GuyCount = 4;
+    Organisation.CarID = DB_CAR_READY_MADE;
+    Organisation.DriverID = DB_CAR_DEALER;
+    Organisation.BuildingID = building;
+}
+
 SceneId nextScene() {
     return SceneArgs.NextSceneId;
 }
@@ -244,13 +253,9 @@ void barracksSetUp() {
     link(DB_NIKO, REL_KNOWS, DB_ELECTRICIAN);
     dbGet<BuildingRecord>(DB_LAST_BUILDING)->Exactlyness = 255;
     link(DB_NIKO, REL_HAS, DB_LAST_BUILDING);
-    carMadeReady();
-    Organisation.GuyCount = 4;
-    Organisation.CarID = DB_CAR_READY_MADE;
-    Organisation.DriverID = DB_CAR_DEALER;
     // Not left at the Port Town job: the planner's notebook shows the
     // organisation's building, and this job is the depot.
-    Organisation.BuildingID = DB_LAST_BUILDING;
+    organiseReadyMade(DB_LAST_BUILDING);
 }
 
 // The last job played: the boat or prison, and the game is over.
@@ -284,11 +289,7 @@ void chReadyMadeTeam() {
     raiseAbility(DB_NIKO, Key_ToolAbility4, ELECTRONICS_LEVEL);
     link(DB_CAR_DEALER, REL_HAS, getKey(Key_Driving), BEST_LEVEL);
     link(DB_FIGHTER, REL_HAS, getKey(Key_Fighting), BEST_LEVEL);
-    carMadeReady();
-    Organisation.GuyCount = 4;
-    Organisation.CarID = DB_CAR_READY_MADE;
-    Organisation.DriverID = DB_CAR_DEALER;
-    Organisation.BuildingID = DB_PORT_TOWN_JOB;
+    organiseReadyMade(DB_PORT_TOWN_JOB);
 }
 
 void hxDoneSouthhampton() {
