@@ -198,20 +198,8 @@ class InsideTest : public ScenesTest {
     // Whether the status line shows a text: every ink pixel of its glyphs,
     // centred as the status line prints, in the status pen.
     static bool statusShows(const Shot &shot, const std::string &s) {
-        GfxFont *f = menuFont;
-        int x0 = (SCREEN_WIDTH - int(s.size()) * f->width) / 2, y0 = m_gc->y + 10;
-        int perRow = f->imageWidth / f->width, ink = 0;
-        for (size_t i = 0; i < s.size(); i++) {
-            int cell = uint8_t(s[i]) - f->first;
-            int gx = (cell % perRow) * f->width, gy = (cell / perRow) * f->height;
-            for (int r = 0; r < f->height; r++)
-                for (int k = 0; k < f->width; k++)
-                    if (f->image[size_t(gy + r) * f->imageWidth + gx + k]) {
-                        ink++;
-                        if (at(shot, x0 + int(i) * f->width + k, y0 + r) != 249) return false;
-                    }
-        }
-        return ink > 0;
+        int x = (SCREEN_WIDTH - int(s.size()) * menuFont->width) / 2;
+        return testShowsText(shot, s, x, m_gc->y + 10, {249}, menuFont);
     }
     // The plan as it must look with the first n objects of a floor drawn.
     Shot planOf(const std::vector<Obj> &floor, size_t n) const {
