@@ -23,11 +23,6 @@
 
 namespace {
 
-void *firstFound;
-void takeFirst(void *record) {
-    if (!firstFound) firstFound = record;
-}
-
 void buildPath(const char *folder, const char *name, uint32_t writing, char *path) {
     // Writing, the file may not be there yet: only its folder must be.
     dskBuildPathName(writing ? 1 : 0, folder, name, path);
@@ -58,13 +53,8 @@ uint32_t plGetStem(uint32_t area, char *stem) {
 
 uint32_t plGetBuildingStem(uint32_t building, char *stem) {
     stem[0] = 0;
-    void *record = dbGetObject(building);
-    if (!record) return 0;
-    firstFound = nullptr;
-    AskAll(record, REL_BUILDING_START_AREA, takeFirst);
-    void *area = firstFound;
-    firstFound = nullptr;
-    return area ? plGetStem(dbGetObjectNr(area), stem) : 0;
+    uint32_t area = plStartArea(building);
+    return area ? plGetStem(area, stem) : 0;
 }
 
 uint32_t plParseSlotMask(const void *data, uint32_t size, uint32_t *mask) {

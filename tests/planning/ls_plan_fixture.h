@@ -94,12 +94,13 @@ class PlanLsTest : public testing::Test {
 
     // The team of the job (relation 8 of the player) and the planner's
     // preparation of the building for it.
-    void prepare(uint32_t building, std::vector<uint32_t> team) {
+    // The planner prepares its graphics in mode 1, the player in mode 2.
+    void prepare(uint32_t building, std::vector<uint32_t> team, uint8_t gfxMode = 1) {
         void *niko = dbGetObject(P_NIKO);
         for (uint32_t p : team)
             SetP(niko, REL_TEAM, dbGetObject(p), 0);
         ASSERT_EQ(plPrepareSys(0, building, PLAN_PREP_ALL), 1u);
-        plPrepareGfx(building, 1, PLAN_GFX_LANDSCAPE | PLAN_GFX_PLACE | PLAN_GFX_BACKGROUND);
+        plPrepareGfx(building, gfxMode, PLAN_GFX_LANDSCAPE | PLAN_GFX_PLACE | PLAN_GFX_BACKGROUND);
         plPrepareRel();
         plPrepareData();
         prepared = true;

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/random.h"
@@ -101,14 +102,7 @@ class PlayerTest : public PlanLsTest {
     // The player's own preparation, and a plan file read into the burglars'
     // handlers as the player reads it.
     void preparePlay(uint32_t building, std::vector<uint32_t> team) {
-        void *niko = dbGetObject(P_NIKO);
-        for (uint32_t p : team)
-            SetP(niko, REL_TEAM, dbGetObject(p), 0);
-        ASSERT_EQ(plPrepareSys(0, building, PLAN_PREP_ALL), 1u);
-        plPrepareGfx(building, 2, PLAN_GFX_LANDSCAPE | PLAN_GFX_PLACE | PLAN_GFX_BACKGROUND);
-        plPrepareRel();
-        plPrepareData();
-        prepared = true;
+        prepare(building, std::move(team), 2);
     }
     void load(const char *plan) {
         PlanFile *f = plFileOpen((dir / ("plans/" + std::string(plan) + ".pln")).c_str(), "rb");
