@@ -140,10 +140,16 @@ class StoryEventTest : public GameTest {
     // Runs a scene's Done handler as the scene loop does, with Niko at a
     // place; returns the scene it leads to.
     SceneId run(SceneId scene, int32_t location) {
-        // A Return the last run left unread is no answer to this one.
+        dropUnreadInput();
+        return runDone(scene, location);
+    }
+    // A Return the last run left unread is no answer to the next one.
+    static void dropUnreadInput() {
         PlatEvent e;
         while (platPollEvent(&e)) {
         }
+    }
+    SceneId runDone(SceneId scene, int32_t location) {
         film->CurrentScene = GetScene(scene);
         EXPECT_NE(film->CurrentScene, nullptr) << std::hex << scene;
         film->CurrentLocation = location;

@@ -97,17 +97,10 @@ class ChapterTest : public StoryEventTest {
     // The scene's Done handler, as the scene loop runs it with Niko at a
     // place; the scene it leads to.
     SceneId run(SceneId scene, int32_t location) {
-        PlatEvent e;
-        while (platPollEvent(&e)) {
-        }
+        dropUnreadInput();
         polls = testEvPollCount(); // looking at the queue here was no wait of the game's
         answered = false;
-        film->CurrentScene = GetScene(scene);
-        EXPECT_NE(film->CurrentScene, nullptr) << std::hex << scene;
-        film->CurrentLocation = location;
-        SceneArgs.NextSceneId = 0;
-        film->CurrentScene->Done();
-        return SceneArgs.NextSceneId;
+        return runDone(scene, location);
     }
 
     // Lines with the minutes since the first menu of the run.
