@@ -415,6 +415,12 @@ std::string Game::log() const {
     return readFile(dir_ / "debug.txt");
 }
 
+void Game::shelveShopPlan(const std::string &name) const {
+    std::filesystem::copy_file(world_ + "/plans/" + name + ".pln",
+                               world_ + "/datadisk/Brandt1.pln");
+    writeFile(world_ + "/datadisk/Brandt.pll", "1");
+}
+
 bool Game::allMemoryBack() const {
     return log().find("all mem returned to pool") != std::string::npos;
 }

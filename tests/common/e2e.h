@@ -162,6 +162,9 @@ class Game {
              std::function<void()> setup = nullptr);
     std::string log() const;
     bool allMemoryBack() const;
+    // A plan the world builder made of the jewellers' shop (plans/<name>.pln),
+    // on the shop's shelf as its only saved plan, in slot 1.
+    void shelveShopPlan(const std::string &name) const;
     // The last of the log, for a failure's message.
     std::string logTail() const;
 

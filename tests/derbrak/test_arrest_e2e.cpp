@@ -90,9 +90,7 @@ After read() {
 
 TEST(ArrestEndToEnd, TheAccompliceLitOnTheSalesFloorIsTakenAndNikoGoesOn) {
     Game game;
-    std::filesystem::copy_file(game.world() + "/plans/Brandt-pair.pln",
-                               game.world() + "/datadisk/Brandt1.pln");
-    writeFile(game.world() + "/datadisk/Brandt.pll", "1");
+    game.shelveShopPlan("Brandt-pair");
 
     After after;
     bool searched = false;

@@ -78,9 +78,7 @@ void expectRestartAndAllMemoryBack(const Game &game, const Ending &e) {
 // his release, and St Ebba's takes him in.
 TEST(EndingsEndToEnd, CaughtInAJobNikoIsSentencedToPrison) {
     Game game;
-    std::filesystem::copy_file(game.world() + "/plans/Brandt-alarm.pln",
-                               game.world() + "/datadisk/Brandt1.pln");
-    writeFile(game.world() + "/datadisk/Brandt.pll", "1");
+    game.shelveShopPlan("Brandt-alarm");
 
     Ending e;
     uint32_t dayInPrison = 0;

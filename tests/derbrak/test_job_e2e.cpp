@@ -70,9 +70,7 @@ std::function<bool()> roamingWhile(std::function<bool()> roam) {
 // known.
 void playJob(Game &game, const char *plan, std::vector<Cue> after,
              std::function<void()> atTheStart = nullptr, std::function<bool()> aside = nullptr) {
-    std::filesystem::copy_file(game.world() + "/plans/" + plan + ".pln",
-                               game.world() + "/datadisk/Brandt1.pln");
-    writeFile(game.world() + "/datadisk/Brandt.pll", "1");
+    game.shelveShopPlan(plan);
     std::vector<Cue> cues = {key(
         "new game", [] { return !hasPlayer() && plainMenu(); }, PlatKeyReturn)};
     for (const Cue &c : organiseJobFromTheHotel(

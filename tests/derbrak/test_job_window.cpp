@@ -36,9 +36,7 @@ TEST(JobWindow, AFirstJobPlannedPlayedAndSearchedForShowsAsOnTheTestPlatformUnde
     Game game;
     game.introMs = "1";
     game.firstInput = nullptr;
-    std::filesystem::copy_file(game.world() + "/plans/Brandt-clean.pln",
-                               game.world() + "/datadisk/Brandt1.pln");
-    writeFile(game.world() + "/datadisk/Brandt.pll", "1");
+    game.shelveShopPlan("Brandt-clean");
 
     // The game to load, saved in slot 1 through the requester.
     auto startMenu = [] { return !hasPlayer() && plainMenu(); };
