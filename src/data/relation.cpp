@@ -347,20 +347,21 @@ struct RelKeyCache {
     }
 };
 
-uint32_t relLoad(RelLines &in) {
-    RelKeyCache keys;
-    relWork = 0;
+// The syntax of a relation file: "RELF", then tables of "RTAB", their id and
+// triples of left, right and parameter. table is told each table's id and
+// pair each triple of it; either refuses by returning false, as a line that
+// is not a number does.
+template <typename OnTable, typename OnPair>
+bool relWalk(RelLines &in, OnTable table, OnPair pair) {
     RelString line;
-    if (!in.next(line) || line != "RELF") return 0;
-    RelLoadTables tables;
+    if (!in.next(line) || line != "RELF") return false;
     while (!in.atEnd()) {
         // Every table starts with "RTAB" and its id; anything else is a
         // damaged file, not the start of another table.
         uint32_t id;
-        if (!in.next(line) || line != "RTAB") return 0;
-        if (!in.next(line) || !relParseNumber(line, &id)) return 0;
-        RelLoadTable *table = tables.get(id);
-        if (!table) return 0;
+        if (!in.next(line) || line != "RTAB") return false;
+        if (!in.next(line) || !relParseNumber(line, &id)) return false;
+        if (!table(id)) return false;
         while (!in.atEnd()) {
             uint32_t mark = in.pos;
             in.next(line);
@@ -369,13 +370,25 @@ uint32_t relLoad(RelLines &in) {
                 break;
             }
             uint32_t left, right, parameter;
-            if (!relParseNumber(line, &left)) return 0;
-            if (!in.next(line) || !relParseNumber(line, &right)) return 0;
-            if (!in.next(line) || !relParseNumber(line, &parameter)) return 0;
-            if (!table->set(keys.get(left), keys.get(right), parameter)) return 0;
+            if (!relParseNumber(line, &left)) return false;
+            if (!in.next(line) || !relParseNumber(line, &right)) return false;
+            if (!in.next(line) || !relParseNumber(line, &parameter)) return false;
+            if (!pair(left, right, parameter)) return false;
         }
     }
-    return 1;
+    return true;
+}
+
+uint32_t relLoad(RelLines &in) {
+    RelKeyCache keys;
+    relWork = 0;
+    RelLoadTables tables;
+    RelLoadTable *table = nullptr;
+    return relWalk(
+        in, [&](uint32_t id) { return (table = tables.get(id)) != nullptr; },
+        [&](uint32_t left, uint32_t right, uint32_t parameter) {
+            return table->set(keys.get(left), keys.get(right), parameter);
+        });
 }
 
 } // namespace
@@ -398,31 +411,16 @@ uint32_t relLineAt(const char *data, uint32_t pos) {
 
 // The syntax of relLoad, with the object numbers handed to known.
 bool relCheck(RelLines &in, const std::function<bool(uint32_t)> &known, uint32_t *unknown) {
-    RelString line;
-    if (!in.next(line) || line != "RELF") return false;
-    while (!in.atEnd()) {
-        uint32_t id;
-        if (!in.next(line) || line != "RTAB") return false;
-        if (!in.next(line) || !relParseNumber(line, &id)) return false;
-        while (!in.atEnd()) {
-            uint32_t mark = in.pos;
-            in.next(line);
-            if (line == "RTAB") {
-                in.pos = mark;
-                break;
-            }
-            uint32_t left, right, parameter;
-            if (!relParseNumber(line, &left)) return false;
-            if (!in.next(line) || !relParseNumber(line, &right)) return false;
-            if (!in.next(line) || !relParseNumber(line, &parameter)) return false;
+    return relWalk(
+        in, [](uint32_t) { return true; },
+        [&](uint32_t left, uint32_t right, uint32_t) {
             for (uint32_t nr : {left, right})
                 if (!known(nr)) {
                     *unknown = nr;
                     return false;
                 }
-        }
-    }
-    return true;
+            return true;
+        });
 }
 
 } // namespace
